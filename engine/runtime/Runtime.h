@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Network.h"
+#include "platform/Scene.h"
+#include "platform/Store.h"
+
+// The engine's runtime: the frame loop, the scene, the clock, the scheduler of delayed calls,
+// routines and task continuations. One per process; tests reset it between cases.
+namespace qw::engine {
+
+// Something the frame loop drives besides components (the physics worlds, later the window).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    // After the physics hooks of one fixed step; reports trigger contacts.
+    virtual void PhysicsStep(float /*dt*/) {}
+    // Drops everything that belonged to the scene that is being unloaded.
+    virtual void SceneUnloaded() {}
+};
+
+class Runtime {
+public:
+    static Runtime& Get();
+    // A fresh process state: no scene, time 0, time scale 1, empty queues, random seed 0,
+    // reachability "local network", the store replaced by `store` (or an in-memory store).
+    static void Reset(std::unique_ptr<SaveStore> store = nullptr);
+
+    // One frame of `unscaledDelta` seconds, in the engine's frame order.
+    void Frame(double unscaledDelta);
+    // Loads a scene at once (outside a frame), as the first load of a run does.
+    void LoadSceneNow(std::string_view name);
+
+    void InstallStore(std::unique_ptr<SaveStore> store);
+    // Saves pending store changes, as an orderly shutdown does.
+    void Shutdown();
+
+    void SetReachability(NetworkReachability reachability);
+    NetworkReachability reachability() const;
+
+    // A development run (tests, sessions) keeps the log output on when the game switches it off.
+    void SetDevelopmentRun(bool development);
+    bool developmentRun() const;
+
+    void AddFrameSystem(FrameSystem* system);
+    void RemoveFrameSystem(FrameSystem* system);
+
+    // Longest game delta one frame may take (seconds); longer frames are capped.
+    static constexpr double kMaximumDelta = 1.0 / 3.0;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    Runtime();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qw::engine

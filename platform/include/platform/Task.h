@@ -1,0 +1,169 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "platform/Component.h"
+
+namespace qw {
+
+// The failure of an asynchronous operation; its message is what the game logs.
+class TaskError : public std::runtime_error {
+public:
+    explicit TaskError(const std::string& message) : std::runtime_error(message) {}
+};
+
+namespace detail {
+struct Continuation {
+    std::coroutine_handle<> handle;
+    std::weak_ptr<int> alive;  // set when the waiter is a routine that may be ended first
+    bool guarded = false;
+};
+// Queues a continuation; the engine resumes it on the main thread inside the frame loop.
+void PostContinuation(Continuation continuation) noexcept;
+void ReportUnobservedTaskError(std::exception_ptr error) noexcept;
+
+struct TaskStateBase {
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<Continuation> waiter;
+    void Finish() {
+        done = true;
+        if (waiter) PostContinuation(*std::exchange(waiter, std::nullopt));
+    }
+};
+template <class T>
+struct TaskState : TaskStateBase {
+    std::optional<T> value;
+};
+template <>
+struct TaskState<void> : TaskStateBase {};
+
+template <class Promise>
+struct TaskPromiseBase {
+    std::shared_ptr<Component> keepOwnerAlive;
+    TaskPromiseBase() = default;
+    // A member coroutine of a component keeps that component's memory alive until it ends.
+    template <class First, class... Rest>
+    TaskPromiseBase(First& first, Rest&...) {
+        if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>) {
+            keepOwnerAlive =
+                std::const_pointer_cast<Component>(static_cast<const Component&>(first)
+                                                       .shared_from_this());
+        }
+    }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+};
+}  // namespace detail
+
+// An asynchronous operation. A coroutine returning Task starts at once and runs on the main
+// thread; awaiting a Task resumes the awaiting coroutine in a later step of the frame loop.
+// Awaiting a failed Task rethrows its error.
+template <class T = void>
+class Task {
+public:
+    using State = detail::TaskState<T>;
+
+    struct promise_type;
+
+    explicit Task(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+    bool IsDone() const noexcept { return state_->done; }
+    bool Failed() const noexcept { return state_->done && state_->error; }
+
+    bool await_ready() const noexcept { return state_->done; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> waiter) {
+        detail::Continuation c{waiter, {}, false};
+        if constexpr (requires { waiter.promise().state.alive; }) {
+            c.alive = waiter.promise().state.alive;
+            c.guarded = true;
+            waiter.promise().state.wait = detail::RoutineWaitKind::External;
+        }
+        state_->waiter = c;
+    }
+    T await_resume() {
+        if (state_->error) std::rethrow_exception(state_->error);
+        if constexpr (!std::is_void_v<T>) return std::move(*state_->value);
+    }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+template <class T>
+struct Task<T>::promise_type : detail::TaskPromiseBase<promise_type> {
+    using detail::TaskPromiseBase<promise_type>::TaskPromiseBase;
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    Task get_return_object() { return Task(state); }
+    template <class V>
+    void return_value(V&& v) {
+        state->value.emplace(std::forward<V>(v));
+        state->Finish();
+    }
+    void unhandled_exception() noexcept {
+        state->error = std::current_exception();
+        if (!state->waiter && state.use_count() == 1) detail::ReportUnobservedTaskError(state->error);
+        state->Finish();
+    }
+};
+
+template <>
+struct Task<void>::promise_type : detail::TaskPromiseBase<promise_type> {
+    using detail::TaskPromiseBase<promise_type>::TaskPromiseBase;
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    Task get_return_object() { return Task(state); }
+    void return_void() { state->Finish(); }
+    void unhandled_exception() noexcept {
+        state->error = std::current_exception();
+        if (!state->waiter && state.use_count() == 1) detail::ReportUnobservedTaskError(state->error);
+        state->Finish();
+    }
+};
+
+// The producer side of a Task, for services that answer later (a network reply, a fake's timer).
+template <class T = void>
+class TaskSource {
+public:
+    using State = detail::TaskState<T>;
+    TaskSource() : state_(std::make_shared<State>()) {}
+
+    Task<T> GetTask() const { return Task<T>(state_); }
+    bool IsDone() const noexcept { return state_->done; }
+
+    template <class V = T>
+        requires(!std::is_void_v<V>)
+    void SetResult(V value) {
+        if (state_->done) return;
+        state_->value.emplace(std::move(value));
+        state_->Finish();
+    }
+    void SetResult()
+        requires std::is_void_v<T>
+    {
+        if (state_->done) return;
+        state_->Finish();
+    }
+    void SetError(std::exception_ptr error) {
+        if (state_->done) return;
+        state_->error = std::move(error);
+        state_->Finish();
+    }
+    void SetError(const std::string& message) {
+        SetError(std::make_exception_ptr(TaskError(message)));
+    }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace qw
