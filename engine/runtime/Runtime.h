@@ -44,6 +44,11 @@ public:
     void SetReachability(NetworkReachability reachability);
     NetworkReachability reachability() const;
 
+    // On a desktop, reachability reads the network interfaces and links open in the system
+    // browser; headless, reachability is what SetReachability says and links are only recorded.
+    void UseDesktopPlatform(bool desktop);
+    const std::vector<std::string>& openedUrls() const;
+
     // A development run (tests, sessions) keeps the log output on when the game switches it off.
     void SetDevelopmentRun(bool development);
     bool developmentRun() const;

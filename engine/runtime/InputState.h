@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "platform/Input.h"
+
+// Input as the frame sees it, and the queue that fills it: scripted sessions and the window
+// feed events between frames; BeginFrame turns them into this frame's state.
+namespace qw::engine {
+
+class InputState {
+public:
+    // A key that goes down in the next frame and is released after it.
+    void TapKey(Key key);
+    void HoldKey(Key key);
+    void ReleaseKey(Key key);
+    // A named axis held at `value` until changed; 0 releases it.
+    void SetAxis(const std::string& name, float value);
+    void PressPointer();
+
+    void BeginFrame(bool uiPressPending);
+
+    bool KeyDown(Key key) const { return down_[Index(key)]; }
+    bool KeyHeld(Key key) const { return held_[Index(key)]; }
+    float Axis(std::string_view name) const;
+    bool PointerDown() const { return pointerDown_; }
+
+    bool cursorLocked = false;
+    bool cursorVisible = true;
+
+private:
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    std::array<bool, kKeys> down_{}, held_{}, pendingDown_{}, pendingHeld_{}, pendingTap_{};
+    std::map<std::string, float, std::less<>> axes_;
+    bool pointerDown_ = false;
+    bool pendingPointer_ = false;
+};
+
+}  // namespace qw::engine

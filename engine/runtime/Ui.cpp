@@ -1,0 +1,131 @@
+#include <algorithm>
+#include <cctype>
+
+#include "engine/runtime/RuntimeImpl.h"
+#include "platform/Ui.h"
+
+namespace qw {
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<Color> ParseColorValue(std::string_view v) {
+    if (!v.empty() && (v.front() == '"' || v.front() == '\'') && v.size() >= 2 && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    if (!v.empty() && v.front() == '#') {
+        v.remove_prefix(1);
+        if (v.size() != 6 && v.size() != 8 && v.size() != 3 && v.size() != 4) return std::nullopt;
+        std::array<float, 4> channels{1, 1, 1, 1};
+        const bool shortForm = v.size() <= 4;
+        const std::size_t count = shortForm ? v.size() : v.size() / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            int value;
+            if (shortForm) {
+                const int d = HexDigit(v[i]);
+                if (d < 0) return std::nullopt;
+                value = d * 17;
+            } else {
+                const int hi = HexDigit(v[2 * i]), lo = HexDigit(v[2 * i + 1]);
+                if (hi < 0 || lo < 0) return std::nullopt;
+                value = hi * 16 + lo;
+            }
+            channels[i] = static_cast<float>(value) / 255.0f;
+        }
+        return Color{channels[0], channels[1], channels[2], channels[3]};
+    }
+    struct Named {
+        std::string_view name;
+        Color color;
+    };
+    static constexpr Named kNamed[] = {
+        {"black", {0, 0, 0, 1}},      {"white", {1, 1, 1, 1}},      {"red", {1, 0, 0, 1}},
+        {"green", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.647f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"purple", {0.5f, 0, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},     {"magenta", {1, 0, 1, 1}}};
+    for (const auto& n : kNamed)
+        if (n.name == v) return n.color;
+    return std::nullopt;
+}
+
+void Append(std::vector<TextRun>& runs, std::string_view text, Color color) {
+    if (text.empty()) return;
+    if (!runs.empty() && runs.back().color == color) {
+        runs.back().text.append(text);
+    } else {
+        runs.push_back({std::string(text), color});
+    }
+}
+}  // namespace
+
+std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base) {
+    std::vector<TextRun> runs;
+    std::vector<Color> stack{base};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t open = text.find('<', i);
+        if (open == std::string_view::npos) {
+            Append(runs, text.substr(i), stack.back());
+            break;
+        }
+        Append(runs, text.substr(i, open - i), stack.back());
+        const std::size_t close = text.find('>', open);
+        if (close == std::string_view::npos) {
+            Append(runs, text.substr(open), stack.back());
+            break;
+        }
+        const std::string_view tag = text.substr(open + 1, close - open - 1);
+        if (tag.rfind("color=", 0) == 0) {
+            if (auto color = ParseColorValue(tag.substr(6))) {
+                stack.push_back(*color);
+                i = close + 1;
+                continue;
+            }
+        } else if (tag == "/color" && stack.size() > 1) {
+            stack.pop_back();
+            i = close + 1;
+            continue;
+        }
+        // Not colour mark-up: the "<" is plain text.
+        Append(runs, "<", stack.back());
+        i = open + 1;
+    }
+    return runs;
+}
+
+std::string TextLabel::PlainText() const {
+    std::string plain;
+    for (const auto& run : Runs()) plain += run.text;
+    return plain;
+}
+
+void Image::SetFillAmount(float amount) noexcept {
+    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Button::Press() { engine::RuntimeState().pendingPresses.emplace_back(this); }
+
+bool Button::CanBePressed() const noexcept { return IsActiveAndEnabled() && interactable_; }
+
+void Button::Click() {
+    // A listener may add or remove listeners; run the ones present at the press.
+    auto listeners = listeners_;
+    for (auto& listener : listeners) {
+        if (!listener) continue;
+        engine::Guarded(*this, "click listener", [&] { listener(); });
+    }
+}
+
+bool InputField::Type(std::string text) {
+    if (!IsActiveAndEnabled() || !interactable_) return false;
+    text_ = std::move(text);
+    auto listeners = changeListeners_;
+    for (auto& listener : listeners)
+        if (listener) engine::Guarded(*this, "change listener", [&] { listener(text_); });
+    return true;
+}
+
+}  // namespace qw

@@ -1,0 +1,64 @@
+#include "EngineTest.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "engine/runtime/EngineLog.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/StartupFaults.h"
+#include "engine/store/SqliteStore.h"
+
+namespace qw::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void EngineTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    tempDir_ = pattern;
+    engine::EngineLog::Reset();
+    engine::EngineLog::SetEchoToStderr(false);
+    engine::StartupFaults::Clear();
+    engine::Runtime::Reset(engine::SqliteStore::Open(tempDir_ / "save.db"));
+    engine::Runtime::Get().SetDevelopmentRun(true);
+}
+
+void EngineTest::TearDown() {
+    engine::Runtime::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(tempDir_, ignored);
+}
+
+Scene& EngineTest::LoadScene(SceneBuilder builder, const std::string& name) {
+    SceneManager::RegisterScene(name, std::move(builder));
+    engine::Runtime::Get().LoadSceneNow(name);
+    return SceneManager::ActiveScene();
+}
+
+void EngineTest::Frames(int count, double dt) {
+    for (int i = 0; i < count; ++i) engine::Runtime::Get().Frame(dt);
+}
+
+void EngineTest::RunSeconds(double seconds, double dt) {
+    // Counted in whole frames so the number of frames does not depend on rounding.
+    const long frames = std::lround(seconds / dt);
+    for (long i = 0; i < frames; ++i) engine::Runtime::Get().Frame(dt);
+}
+
+std::vector<std::string> EngineTest::TakeLog() {
+    std::vector<std::string> lines;
+    for (auto& line : engine::EngineLog::TakeCaptured())
+        lines.push_back(std::string(engine::LogLevelName(line.level)) + ": " + line.text);
+    return lines;
+}
+
+}  // namespace qw::test
