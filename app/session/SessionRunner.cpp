@@ -1,1 +1,330 @@
+#include "app/session/SessionRunner.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/runtime/EngineLog.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeImpl.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/Store.h"
+#include "platform/Ui.h"
+
+namespace qw::app {
+namespace {
+using nlohmann::json;
+
+constexpr double kDefaultDelta = 1.0 / 60.0;
+
+std::vector<SessionRunner::Describer>& Describers() {
+    static std::vector<SessionRunner::Describer> describers;
+    return describers;
+}
+
+std::string Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// Splits off the first word of `rest`.
+std::string_view NextWord(std::string_view& rest) {
+    const auto start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const auto end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    return word;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+    // "1/60" is allowed for frame deltas.
+    if (auto slash = text.find('/'); slash != std::string_view::npos) {
+        double a = 0, b = 0;
+        if (!ParseNumber(text.substr(0, slash), a) || !ParseNumber(text.substr(slash + 1), b) || b == 0)
+            return false;
+        value = a / b;
+        return true;
+    }
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+bool ParseCount(std::string_view text, long& value) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && value >= 0;
+}
+
+std::string Hex(Color c) {
+    auto channel = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", channel(c.r), channel(c.g),
+                  channel(c.b), channel(c.a));
+    return buffer;
+}
+
+json Number(float v) {
+    // Shortest form, so 0.1 prints as 0.1 and not 0.10000000149.
+    char buffer[32];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return json::parse(std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
+}
+
+bool DescribeUi(const Component& c, json& out) {
+    if (auto* label = dynamic_cast<const TextLabel*>(&c)) {
+        out["label"] = {{"text", label->text()}, {"color", Hex(label->color())}};
+        return true;
+    }
+    if (auto* image = dynamic_cast<const Image*>(&c)) {
+        json j = {{"color", Hex(image->color())}, {"fill", Number(image->fillAmount())}};
+        if (image->sprite()) j["sprite"] = image->sprite()->path;
+        out["image"] = j;
+        return true;
+    }
+    if (auto* button = dynamic_cast<const Button*>(&c)) {
+        out["button"] = {{"interactable", button->interactable()}};
+        return true;
+    }
+    if (auto* field = dynamic_cast<const InputField*>(&c)) {
+        out["input"] = {{"text", field->text()}};
+        return true;
+    }
+    return false;
+}
+
+json ValueJson(const SaveStore::Value& value) {
+    if (auto* i = std::get_if<std::int32_t>(&value)) return {{"kind", "int"}, {"value", *i}};
+    if (auto* f = std::get_if<float>(&value)) return {{"kind", "float"}, {"value", Number(*f)}};
+    return {{"kind", "string"}, {"value", std::get<std::string>(value)}};
+}
+
+void RunFrames(long count, double dt) {
+    for (long i = 0; i < count; ++i) engine::Runtime::Get().Frame(dt);
+}
+}  // namespace
+
+void SessionRunner::AddDescriber(Describer describe) { Describers().push_back(std::move(describe)); }
+
+json SessionRunner::DumpObject(const SceneObject& object, const std::string& path) const {
+    json j = {{"name", object.name()}, {"path", path}};
+    for (const auto& component : object.components()) {
+        if (!component->enabled() || component->destroyPending()) continue;
+        if (DescribeUi(*component, j)) continue;
+        for (const auto& describe : Describers())
+            if (describe(*component, j)) break;
+    }
+    json children = json::array();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        const SceneObject& child = object.Child(i);
+        if (!child.activeSelf() || child.destroyPending()) continue;
+        children.push_back(DumpObject(child, path + "/" + child.name()));
+    }
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
+    const std::string line = Trim(rawLine);
+    if (line.empty() || line.front() == '#') return true;
+    std::string_view rest = line;
+    const std::string command(NextWord(rest));
+    auto& runtime = engine::Runtime::Get();
+    auto& input = runtime.impl().input;
+    Scene& scene = SceneManager::ActiveScene();
+
+    auto requireObject = [&](std::string_view path) -> SceneObject* {
+        if (path.empty()) {
+            error = command + " needs a PATH";
+            return nullptr;
+        }
+        SceneObject* o = SceneManager::ActiveScene().Find(path);
+        if (!o) error = "no object at \"" + std::string(path) + "\" in scene \"" + scene.name() + "\"";
+        return o;
+    };
+    auto optionalDelta = [&](std::string_view text, double& dt) {
+        dt = kDefaultDelta;
+        if (text.empty()) return true;
+        if (!ParseNumber(text, dt) || dt <= 0) {
+            error = "DT must be a positive number of seconds, got \"" + std::string(text) + "\"";
+            return false;
+        }
+        return true;
+    };
+    auto noMore = [&](std::string_view extra) {
+        if (Trim(extra).empty()) return true;
+        error = command + ": unexpected \"" + Trim(extra) + "\"";
+        return false;
+    };
+
+    if (command == "scene") {
+        const std::string name = Trim(rest);
+        if (!SceneManager::HasScene(name)) {
+            error = "unknown scene \"" + name + "\"";
+            return false;
+        }
+        runtime.LoadSceneNow(name);
+        return true;
+    }
+    if (command == "frames" || command == "run") {
+        const std::string_view first = NextWord(rest);
+        const std::string_view dtText = NextWord(rest);
+        if (!noMore(rest)) return false;
+        double dt;
+        if (!optionalDelta(dtText, dt)) return false;
+        if (command == "frames") {
+            long count;
+            if (!ParseCount(first, count)) {
+                error = "frames needs a whole number N, got \"" + std::string(first) + "\"";
+                return false;
+            }
+            RunFrames(count, dt);
+        } else {
+            double seconds;
+            if (!ParseNumber(first, seconds) || seconds < 0) {
+                error = "run needs SECONDS, got \"" + std::string(first) + "\"";
+                return false;
+            }
+            RunFrames(std::lround(std::ceil(seconds / dt - 1e-9)), dt);
+        }
+        return true;
+    }
+    if (command == "click") {
+        const std::string path = Trim(rest);
+        SceneObject* o = requireObject(path);
+        if (!o) return false;
+        auto* button = o->GetComponent<Button>();
+        if (!button) {
+            error = "\"" + path + "\" is not a button";
+            return false;
+        }
+        button->Press();
+        return true;
+    }
+    if (command == "type") {
+        const std::string path(NextWord(rest));
+        SceneObject* o = requireObject(path);
+        if (!o) return false;
+        auto* field = o->GetComponent<InputField>();
+        if (!field) {
+            error = "\"" + path + "\" is not an input field";
+            return false;
+        }
+        std::string text = Trim(rest);
+        field->Type(std::move(text));
+        return true;
+    }
+    if (command == "pointer") {
+        if (!noMore(rest)) return false;
+        input.PressPointer();
+        return true;
+    }
+    if (command == "key" || command == "hold" || command == "release") {
+        const std::string name = Trim(rest);
+        auto key = KeyFromName(name);
+        if (!key) {
+            error = "unknown key \"" + name + "\"";
+            return false;
+        }
+        if (command == "key") input.TapKey(*key);
+        if (command == "hold") input.HoldKey(*key);
+        if (command == "release") input.ReleaseKey(*key);
+        return true;
+    }
+    if (command == "axis") {
+        const std::string name(NextWord(rest));
+        const std::string_view valueText = NextWord(rest);
+        double value;
+        if (name.empty() || !ParseNumber(valueText, value) || !noMore(rest)) {
+            if (error.empty()) error = "axis needs NAME VALUE";
+            return false;
+        }
+        input.SetAxis(name, static_cast<float>(value));
+        return true;
+    }
+    if (command == "net") {
+        const std::string mode = Trim(rest);
+        if (mode == "none") {
+            runtime.SetReachability(NetworkReachability::NotReachable);
+        } else if (mode == "carrier") {
+            runtime.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+        } else if (mode == "local") {
+            runtime.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        } else {
+            error = "net needs none, carrier or local, got \"" + mode + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (command == "dump") {
+        const std::string path = Trim(rest);
+        json j = {{"scene", scene.name()}, {"time", Number(Clock::Time())}};
+        if (path.empty()) {
+            json objects = json::array();
+            for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+                const SceneObject& root = scene.Root(i);
+                if (root.activeSelf() && !root.destroyPending())
+                    objects.push_back(DumpObject(root, root.name()));
+            }
+            j["objects"] = std::move(objects);
+        } else {
+            SceneObject* o = requireObject(path);
+            if (!o) return false;
+            j["shown"] = o->activeInScene();
+            j["object"] = DumpObject(*o, path);
+        }
+        out_ << json{{"dump", j}}.dump() << '\n';
+        return true;
+    }
+    if (command == "store") {
+        if (!noMore(rest)) return false;
+        json entries = json::array();
+        for (const auto& entry : Store().Entries()) {
+            json e = ValueJson(entry.value);
+            e["key"] = entry.key;
+            entries.push_back(std::move(e));
+        }
+        out_ << json{{"store", entries}}.dump() << '\n';
+        return true;
+    }
+    if (command == "log") {
+        if (!noMore(rest)) return false;
+        json lines = json::array();
+        for (const auto& l : engine::EngineLog::TakeCaptured())
+            lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+        out_ << json{{"log", lines}}.dump() << '\n';
+        return true;
+    }
+    error = "unknown command \"" + command + "\"";
+    return false;
+}
+
+int SessionRunner::Run(std::istream& script, std::string_view scriptName) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::string error;
+        if (!RunLine(line, error)) {
+            out_ << json{{"error", error}, {"line", number}}.dump() << '\n';
+            std::fprintf(stderr, "%.*s:%d: %s\n", static_cast<int>(scriptName.size()),
+                         scriptName.data(), number, error.c_str());
+            out_.flush();
+            return 2;
+        }
+    }
+    out_.flush();
+    return 0;
+}
+
+}  // namespace qw::app

@@ -21,7 +21,10 @@ bool CallLater(const Runtime::Impl::Call& a, const Runtime::Impl::Call& b) {
 }
 }  // namespace
 
-Runtime::Impl::Impl() : scene(std::make_unique<Scene>("")), store(std::make_unique<MemoryStore>()) {
+Runtime::Impl::Impl()
+    : scene(std::make_unique<Scene>("")),
+      store(std::make_unique<MemoryStore>()),
+      online(MakeUnconfiguredOnlineServices()) {
     calls.reserve(1024);
     routines.reserve(1024);
     continuations.reserve(64);
@@ -59,6 +62,10 @@ void Runtime::LoadSceneNow(std::string_view name) { impl_->LoadScene(std::string
 
 void Runtime::InstallStore(std::unique_ptr<SaveStore> store) {
     if (store) impl_->store = std::move(store);
+}
+
+void Runtime::InstallOnlineServices(std::unique_ptr<OnlineServices> services) {
+    if (services) impl_->online = std::move(services);
 }
 
 void Runtime::Shutdown() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Network.h"
+#include "platform/Online.h"
 #include "platform/Scene.h"
 #include "platform/Store.h"
 
@@ -38,6 +39,8 @@ public:
     void LoadSceneNow(std::string_view name);
 
     void InstallStore(std::unique_ptr<SaveStore> store);
+    // Reset goes back to the unconfigured services (every call fails); tests install theirs after it.
+    void InstallOnlineServices(std::unique_ptr<OnlineServices> services);
     // Saves pending store changes, as an orderly shutdown does.
     void Shutdown();
 

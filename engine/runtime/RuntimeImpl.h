@@ -9,6 +9,7 @@
 
 #include "engine/runtime/InputState.h"
 #include "engine/runtime/Runtime.h"
+#include "platform/Online.h"
 #include "platform/Task.h"
 #include "platform/Ui.h"
 
@@ -97,6 +98,7 @@ struct Runtime::Impl {
 
     std::vector<FrameSystem*> systems;
     std::unique_ptr<SaveStore> store;
+    std::unique_ptr<OnlineServices> online;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool developmentRun = true;
     bool desktop = false;
@@ -125,6 +127,7 @@ struct Runtime::Impl {
 };
 
 Runtime::Impl& RuntimeState();
+std::unique_ptr<OnlineServices> MakeUnconfiguredOnlineServices();
 
 // Runs one hook of a component; an exception escaping it is logged with the component and hook.
 template <class F>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Component.h"
+
+// The scripted-session runner: reads one command a line, drives the headless engine with a fixed
+// frame delta, and prints one JSON object per output line. The format is in docs/sessions.md.
+namespace qw::app {
+
+class SessionRunner {
+public:
+    explicit SessionRunner(std::ostream& out) : out_(out) {}
+
+    // Runs a whole script; 0 when every line ran, 2 at the first bad line (reported on `out`
+    // as {"error": ..., "line": N} and on stderr).
+    int Run(std::istream& script, std::string_view scriptName);
+
+    // Runs one line; false with `error` set when the line is bad.
+    bool RunLine(std::string_view line, std::string& error);
+
+    // Adds what `describe` says of a component to the dump of its object, when it applies.
+    // Returns false when the component is not of the describer's kind.
+    using Describer = std::function<bool(const Component&, nlohmann::json&)>;
+    static void AddDescriber(Describer describe);
+
+private:
+    nlohmann::json DumpObject(const SceneObject& object, const std::string& path) const;
+    std::ostream& out_;
+};
+
+}  // namespace qw::app
