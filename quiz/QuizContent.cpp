@@ -1,0 +1,557 @@
+#include "quiz/QuizContent.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace qw {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A string as it appears in JSON, so the fault shows exactly what was authored.
+std::string Quote(const std::string& text) {
+    return json(text).dump();
+}
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Reads up to `count` bytes from the start of `path`; nullopt when the file cannot be opened.
+std::optional<std::string> ReadHead(const fs::path& path, std::size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::uint32_t BigEndian32(std::string_view b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+std::uint32_t LittleEndian(std::string_view b, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+// The picture's size from its IHDR chunk, which a PNG file must start with. Returns what is
+// wrong with the file, or an empty string.
+std::string ReadPngSize(const fs::path& path, const std::string& shown, int& width, int& height) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    const auto head = ReadHead(path, 8 + 8 + 13);
+    if (!head) return Quote(shown) + " cannot be read";
+    if (std::string_view(*head).substr(0, 8) != kSignature) {
+        return Quote(shown) + " is not a PNG file";
+    }
+    if (head->size() < 8 + 8 + 13 || BigEndian32(*head, 8) != 13 ||
+        std::string_view(*head).substr(12, 4) != "IHDR") {
+        return Quote(shown) + ": broken PNG header (no IHDR chunk)";
+    }
+    const std::uint32_t w = BigEndian32(*head, 16), h = BigEndian32(*head, 20);
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
+        return Quote(shown) + ": broken PNG header (picture size " + std::to_string(w) + "x" +
+               std::to_string(h) + ")";
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return {};
+}
+
+// The clip's length in seconds from its RIFF/WAVE header (PCM only). Returns what is wrong with
+// the file, or an empty string. Streamed writers leave placeholder sizes in the header, which
+// shows as a data chunk running past the end of the file.
+std::string ReadWavLength(const fs::path& path, const std::string& shown, float& seconds) {
+    const std::string broken = Quote(shown) + ": broken WAV header";
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t fileSize = fs::file_size(path, ec);
+    if (!in || ec) return Quote(shown) + " cannot be read";
+    std::string riff(12, '\0');
+    in.read(riff.data(), 12);
+    if (in.gcount() != 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0) {
+        return Quote(shown) + " is not a WAV file (no RIFF/WAVE header)";
+    }
+    std::optional<std::uint32_t> byteRate;
+    std::uintmax_t offset = 12;
+    while (true) {
+        std::string chunk(8, '\0');
+        in.read(chunk.data(), 8);
+        if (in.gcount() != 8) {
+            return byteRate ? broken + " (no data chunk)" : broken + " (no fmt chunk)";
+        }
+        const std::string id = chunk.substr(0, 4);
+        const std::uint32_t size = LittleEndian(chunk, 4, 4);
+        offset += 8;
+        if (offset + size > fileSize) {
+            return broken + " (the " + id + " chunk runs past the end of the file)";
+        }
+        if (id == "fmt ") {
+            if (size < 16) return broken + " (fmt chunk too short)";
+            std::string fmt(size, '\0');
+            in.read(fmt.data(), size);
+            std::uint32_t format = LittleEndian(fmt, 0, 2);
+            // The extensible form carries the real format code at the start of its sub-format.
+            if (format == 0xFFFE && size >= 40) format = LittleEndian(fmt, 24, 2);
+            const std::uint32_t channels = LittleEndian(fmt, 2, 2);
+            const std::uint32_t rate = LittleEndian(fmt, 4, 4);
+            const std::uint32_t bytesPerSecond = LittleEndian(fmt, 8, 4);
+            const std::uint32_t blockAlign = LittleEndian(fmt, 12, 2);
+            const std::uint32_t bits = LittleEndian(fmt, 14, 2);
+            if (format != 1) {
+                return Quote(shown) + " is not PCM audio (format code " + std::to_string(format) +
+                       ")";
+            }
+            if (channels == 0 || rate == 0 ||
+                (bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
+                blockAlign != channels * bits / 8 || bytesPerSecond != rate * blockAlign) {
+                return broken + " (inconsistent fmt chunk)";
+            }
+            byteRate = bytesPerSecond;
+        } else if (id == "data") {
+            if (!byteRate) return broken + " (data chunk before the fmt chunk)";
+            if (size == 0) return Quote(shown) + " holds no sound";
+            seconds = static_cast<float>(static_cast<double>(size) / *byteRate);
+            return {};
+        } else {
+            in.seekg(size, std::ios::cur);
+        }
+        // Chunks are padded to an even size.
+        const std::uint32_t padded = size + (size & 1u);
+        if (padded != size) in.seekg(1, std::ios::cur);
+        offset += padded;
+    }
+}
+
+constexpr std::array<std::string_view, 4> kVideoExtensions = {".mp4", ".webm", ".mkv", ".ogv"};
+
+struct TypeInfo {
+    QuestionType type;
+    const char* name;
+    const char* mediaField;  // nullptr for TEXT
+    const char* mediaWord;
+};
+constexpr std::array<TypeInfo, 4> kTypes = {{
+    {QuestionType::TEXT, "TEXT", nullptr, ""},
+    {QuestionType::IMAGE, "IMAGE", "questionImage", "a picture"},
+    {QuestionType::AUDIO, "AUDIO", "audioClip", "a sound clip"},
+    {QuestionType::VIDEO, "VIDEO", "videoClip", "a video clip"},
+}};
+
+const TypeInfo* FindType(const std::string& name) {
+    for (const TypeInfo& info : kTypes) {
+        if (name == info.name) return &info;
+    }
+    return nullptr;
+}
+
+enum class Kind { String, Array, Object, Integer };
+
+const char* KindWord(Kind kind) {
+    switch (kind) {
+        case Kind::String:
+            return "a string";
+        case Kind::Array:
+            return "a list";
+        case Kind::Object:
+            return "an object";
+        case Kind::Integer:
+            return "a whole number";
+    }
+    return "";
+}
+
+bool IsKind(const json& value, Kind kind) {
+    switch (kind) {
+        case Kind::String:
+            return value.is_string();
+        case Kind::Array:
+            return value.is_array();
+        case Kind::Object:
+            return value.is_object();
+        case Kind::Integer:
+            return value.is_number_integer();
+    }
+    return false;
+}
+
+std::string TypeWord(const json& value) {
+    if (value.is_number_float()) return "a decimal number";
+    if (value.is_number()) return "a number";
+    if (value.is_array()) return "a list";
+    if (value.is_object()) return "an object";
+    if (value.is_string()) return "a string";
+    if (value.is_boolean()) return "true or false";
+    return value.type_name();
+}
+
+// Reads one category file, recording every fault it finds under that file's name.
+class CategoryReader {
+  public:
+    CategoryReader(std::string file, fs::path folder, int optionButtons,
+                   std::vector<ContentFault>& faults)
+        : file_(std::move(file)),
+          folder_(std::move(folder)),
+          optionButtons_(optionButtons),
+          faults_(faults) {}
+
+    // The category and its level (0 when it could not be read).
+    std::pair<std::shared_ptr<QuizDataScriptable>, int> Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            Fault(0, "", "cannot read the file");
+            return {nullptr, 0};
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        json root;
+        try {
+            root = json::parse(text);
+        } catch (const json::parse_error& error) {
+            std::string what = error.what();
+            // Drop the library's "[json.exception.parse_error.N] " tag; the position stays.
+            if (const auto end = what.find("] "); what.starts_with("[json.") && end != what.npos) {
+                what.erase(0, end + 2);
+            }
+            // The echo of the characters read is noise next to the line and column.
+            if (const auto echo = what.find("; last read: '"); echo != what.npos) {
+                const auto close = what.rfind("'; ");
+                if (close != what.npos && close > echo) {
+                    what.erase(echo, close + 1 - echo);
+                } else if (what.ends_with('\'')) {
+                    what.erase(echo);
+                }
+            }
+            Fault(0, "", "bad JSON: " + what);
+            return {nullptr, 0};
+        }
+        if (!root.is_object()) {
+            Fault(0, "", "must hold a JSON object, found " + TypeWord(root));
+            return {nullptr, 0};
+        }
+        UnknownFields(root, 0, {"level", "categoryName", "questions"}, "a category");
+
+        int level = 0;
+        if (const json* value = Field(root, 0, "level", Kind::Integer)) {
+            const auto number = value->get<std::int64_t>();
+            if (number >= 1 && number <= kQuizLevelCount) {
+                level = static_cast<int>(number);
+            } else {
+                Fault(
+                    0, "level",
+                    "must be 1 to " + std::to_string(kQuizLevelCount) + ", found " + value->dump());
+            }
+        }
+        auto category = std::make_shared<QuizDataScriptable>();
+        if (const json* value = Field(root, 0, "categoryName", Kind::String)) {
+            category->categoryName = value->get<std::string>();
+        }
+        if (const json* value = Field(root, 0, "questions", Kind::Array)) {
+            if (value->empty()) Fault(0, "questions", "the category has no questions");
+            int number = 0;
+            for (const json& entry : *value) {
+                ++number;
+                if (!entry.is_object()) {
+                    Fault(number, "", "must be an object, found " + TypeWord(entry));
+                    continue;
+                }
+                category->questions.push_back(ReadQuestion(entry, number));
+            }
+        }
+        return {category, level};
+    }
+
+  private:
+    void Fault(int question, std::string field, std::string message) {
+        faults_.push_back({file_, question, std::move(field), std::move(message)});
+    }
+
+    // The field's value when present and of the right kind; a fault and nullptr otherwise.
+    const json* Field(const json& object, int question, const char* name, Kind kind) {
+        const auto it = object.find(name);
+        if (it == object.end()) {
+            Fault(question, name, "missing");
+            return nullptr;
+        }
+        if (!IsKind(*it, kind)) {
+            Fault(question, name,
+                  std::string("must be ") + KindWord(kind) + ", found " + TypeWord(*it));
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    void UnknownFields(const json& object, int question, std::initializer_list<const char*> known,
+                       const char* what) {
+        for (const auto& [key, value] : object.items()) {
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
+                std::string list;
+                for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+                Fault(question, key, std::string("unknown field (") + what + " has " + list + ")");
+            }
+        }
+    }
+
+    Question ReadQuestion(const json& entry, int number) {
+        UnknownFields(entry, number,
+                      {"questionInfo", "questionType", "questionImage", "audioClip", "videoClip",
+                       "options", "correctAns"},
+                      "a question");
+        Question question;
+        if (const json* value = Field(entry, number, "questionInfo", Kind::String)) {
+            question.questionInfo = value->get<std::string>();
+            if (IsBlank(question.questionInfo)) Fault(number, "questionInfo", "is empty");
+        }
+        const TypeInfo* type = nullptr;
+        if (const json* value = Field(entry, number, "questionType", Kind::String)) {
+            type = FindType(value->get<std::string>());
+            if (type) {
+                question.questionType = type->type;
+            } else {
+                Fault(number, "questionType",
+                      "unknown question type " + value->dump() +
+                          " (use TEXT, IMAGE, AUDIO or VIDEO)");
+            }
+        }
+        bool optionsRead = false;
+        if (const json* value = Field(entry, number, "options", Kind::Array)) {
+            optionsRead = ReadOptions(*value, number, question.options);
+        }
+        if (const json* value = Field(entry, number, "correctAns", Kind::String)) {
+            question.correctAns = value->get<std::string>();
+            if (optionsRead && std::find(question.options.begin(), question.options.end(),
+                                         question.correctAns) == question.options.end()) {
+                Fault(number, "correctAns", Quote(question.correctAns) + " matches no option");
+            }
+        }
+        for (const TypeInfo& media : kTypes) {
+            if (media.mediaField) ReadMedia(entry, number, type, media, question);
+        }
+        return question;
+    }
+
+    // False when an entry is not a string, so a correctAns check would mislead.
+    bool ReadOptions(const json& list, int number, std::vector<std::string>& options) {
+        bool allStrings = true;
+        int position = 0;
+        for (const json& option : list) {
+            ++position;
+            if (!option.is_string()) {
+                Fault(number, "options",
+                      "option " + std::to_string(position) + " must be a string, found " +
+                          TypeWord(option));
+                allStrings = false;
+                continue;
+            }
+            options.push_back(option.get<std::string>());
+            if (IsBlank(options.back())) {
+                Fault(number, "options", "option " + std::to_string(position) + " is empty");
+            }
+        }
+        if (static_cast<int>(list.size()) != optionButtons_) {
+            Fault(number, "options",
+                  "has " + std::to_string(list.size()) + " options; the quiz screen has " +
+                      std::to_string(optionButtons_) + " option buttons");
+        }
+        std::set<std::string> seen, reported;
+        for (const std::string& option : options) {
+            if (!seen.insert(option).second && reported.insert(option).second) {
+                Fault(number, "options",
+                      Quote(option) + " appears more than once; an answer is known by its text");
+            }
+        }
+        return allStrings;
+    }
+
+    // `type` is the question's type, nullptr when unknown; `media` names one media field.
+    void ReadMedia(const json& entry, int number, const TypeInfo* type, const TypeInfo& media,
+                   Question& question) {
+        const char* field = media.mediaField;
+        const auto it = entry.find(field);
+        // null and "" both mean "not set", so a template with every field can be filled in.
+        const bool present = it != entry.end() && !it->is_null() &&
+                             !(it->is_string() && it->get_ref<const std::string&>().empty());
+        if (present && !it->is_string()) {
+            Fault(number, field, "must be a file path (a string), found " + TypeWord(*it));
+            return;
+        }
+        if (!type) return;
+        if (type != &media) {
+            if (present) {
+                Fault(number, field,
+                      std::string("set on a ") + type->name + " question; only " + media.name +
+                          " questions use " + media.mediaWord);
+            }
+            return;
+        }
+        if (!present) {
+            Fault(number, field,
+                  std::string("missing: ") + media.name + " questions need " + media.mediaWord);
+            return;
+        }
+        const std::string shown = it->get<std::string>();
+        const fs::path relative(shown);
+        if (relative.is_absolute()) {
+            Fault(number, field, Quote(shown) + " must be a path relative to the category file");
+            return;
+        }
+        // Kept as joined onto the content directory as given, so the same content gives the
+        // same asset paths on every machine.
+        const fs::path path = (folder_ / relative).lexically_normal();
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            Fault(number, field, "file " + Quote(shown) + " not found");
+            return;
+        }
+        if (!fs::is_regular_file(path, ec)) {
+            Fault(number, field, Quote(shown) + " is not a file");
+            return;
+        }
+        std::string problem;
+        switch (media.type) {
+            case QuestionType::IMAGE: {
+                auto sprite = std::make_shared<SpriteAsset>();
+                sprite->path = path.generic_string();
+                problem = ReadPngSize(path, shown, sprite->width, sprite->height);
+                question.questionImage = std::move(sprite);
+                break;
+            }
+            case QuestionType::AUDIO: {
+                auto clip = std::make_shared<AudioClipAsset>();
+                clip->path = path.generic_string();
+                problem = ReadWavLength(path, shown, clip->length);
+                question.audioClip = std::move(clip);
+                break;
+            }
+            case QuestionType::VIDEO: {
+                const std::string extension = Lower(path.extension().string());
+                if (std::find(kVideoExtensions.begin(), kVideoExtensions.end(), extension) ==
+                    kVideoExtensions.end()) {
+                    problem = Quote(shown) + " is not a video file (use .mp4, .webm, .mkv or .ogv)";
+                }
+                // The length stays 0 until the video decoder reads it.
+                auto clip = std::make_shared<VideoClipAsset>();
+                clip->path = path.generic_string();
+                question.videoClip = std::move(clip);
+                break;
+            }
+            case QuestionType::TEXT:
+                break;
+        }
+        if (!problem.empty()) Fault(number, field, problem);
+    }
+
+    std::string file_;
+    fs::path folder_;
+    int optionButtons_;
+    std::vector<ContentFault>& faults_;
+};
+
+}  // namespace
+
+std::string ContentFault::ToString() const {
+    std::string line = file;
+    if (question > 0) line += ": question " + std::to_string(question);
+    if (!field.empty()) line += ": " + field;
+    return line + ": " + message;
+}
+
+std::string QuizContent::FaultReport() const {
+    std::string report;
+    for (const ContentFault& fault : faults) report += fault.ToString() + "\n";
+    return report;
+}
+
+QuizContent LoadQuizContent(const std::filesystem::path& dir, int optionButtons) {
+    QuizContent content;
+    auto& faults = content.faults;
+    const std::string dirName = dir.generic_string();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        faults.push_back(
+            {dirName, 0, "",
+             fs::exists(dir, ec) ? "is not a directory" : "content directory not found"});
+        return content;
+    }
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code fileEc;
+        if (Lower(it->path().extension().string()) == ".json" && it->is_regular_file(fileEc)) {
+            files.push_back(it->path());
+        }
+    }
+    if (ec) {
+        faults.push_back({dirName, 0, "", "cannot list the directory: " + ec.message()});
+        return content;
+    }
+    std::sort(files.begin(), files.end());
+
+    std::map<int, std::shared_ptr<QuizDataScriptable>> byLevel;
+    std::map<int, std::string> levelFile;
+    bool everyLevelRead = true;
+    for (const fs::path& path : files) {
+        const std::string file = path.generic_string();
+        auto [category, level] = CategoryReader(file, dir, optionButtons, faults).Read(path);
+        if (level == 0) {
+            everyLevelRead = false;
+        } else if (const auto it = levelFile.find(level); it != levelFile.end()) {
+            faults.push_back(
+                {file, 0, "level",
+                 "level " + std::to_string(level) + " is already used by " + it->second});
+        } else {
+            levelFile[level] = file;
+            byLevel[level] = std::move(category);
+        }
+    }
+    if (static_cast<int>(files.size()) != kQuizLevelCount) {
+        faults.push_back({dirName, 0, "",
+                          "found " + std::to_string(files.size()) +
+                              " category files (*.json); the quiz needs exactly " +
+                              std::to_string(kQuizLevelCount) + ", one per level"});
+    }
+    // A file whose level could not be read is most likely the missing level, so naming the
+    // gap would only mislead.
+    if (everyLevelRead && !files.empty()) {
+        for (int level = 1; level <= kQuizLevelCount; ++level) {
+            if (!levelFile.contains(level)) {
+                faults.push_back(
+                    {dirName, 0, "", "no category file has \"level\": " + std::to_string(level)});
+            }
+        }
+    }
+    if (faults.empty()) {
+        for (auto& [level, category] : byLevel) content.categories.push_back(std::move(category));
+    }
+    return content;
+}
+
+}  // namespace qw
