@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "EngineTest.h"
+#include "app/session/SessionRunner.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
+#include "platform/Ui.h"
+
+namespace qw {
+namespace {
+using nlohmann::json;
+
+// A counter panel: a button that counts its presses into a label and the store, and logs.
+struct Counter : Component {
+    Ref<TextLabel> label;
+    int count = 0;
+    void Increment() {
+        ++count;
+        label->SetText("<color=#FF0000>" + std::to_string(count) + "</color>");
+        Store().SetInt("Count", count);
+        Store().Save();
+        Log::Info("count " + std::to_string(count));
+    }
+};
+
+class SessionRunnerTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneManager::RegisterScene("Counter", [](Scene& s) {
+            auto& root = s.CreateObject("Root");
+            auto& counter = root.AddComponent<Counter>();
+            counter.label = root.CreateChild("Label").AddComponent<TextLabel>("0");
+            auto& panel = root.CreateChild("Panel");
+            auto& button = panel.CreateChild("Add/One").AddComponent<Button>();
+            button.AddListener(counter.Bind(&Counter::Increment));
+            panel.CreateChild("Name").AddComponent<InputField>();
+        });
+    }
+    // Runs a script; returns its exit code and the JSON lines it printed.
+    int Run(const std::string& script, std::vector<json>& lines) {
+        std::ostringstream out;
+        std::istringstream in(script);
+        app::SessionRunner runner(out);
+        const int code = runner.Run(in, "test");
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
+        return code;
+    }
+};
+
+TEST_F(SessionRunnerTest, ClickAdvanceAndDumpWhatIsShownAndStored) {
+    std::vector<json> lines;
+    ASSERT_EQ(Run("# a comment\n"
+                  "scene Counter\n"
+                  "click Root/Panel/Add/One\n"
+                  "frames 1\n"
+                  "click Root/#1/#0\n"
+                  "run 0.5\n"
+                  "type Root/Panel/Name Ada Lovelace\n"
+                  "dump Root\n"
+                  "store\n"
+                  "log\n",
+                  lines),
+              0);
+    ASSERT_EQ(lines.size(), 3u);
+    const json& dump = lines[0]["dump"];
+    EXPECT_EQ(dump["scene"], "Counter");
+    EXPECT_FLOAT_EQ(dump["time"].get<float>(), 31.0f / 60.0f);
+    const json& root = dump["object"];
+    EXPECT_EQ(root["children"][0]["label"]["text"], "<color=#FF0000>2</color>");
+    EXPECT_EQ(root["children"][1]["children"][1]["input"]["text"], "Ada Lovelace");
+    EXPECT_EQ(lines[1]["store"], json::parse(R"([{"key":"Count","kind":"int","value":2}])"));
+    EXPECT_EQ(lines[2]["log"].size(), 2u);
+    EXPECT_EQ(lines[2]["log"][1]["text"], "count 2");
+}
+
+TEST_F(SessionRunnerTest, HiddenObjectsAreLeftOutAndTheirButtonsTakeNoClick) {
+    std::vector<json> lines;
+    ASSERT_EQ(Run("scene Counter\nframes 1\n", lines), 0);
+    SceneManager::ActiveScene().Find("Root/Panel")->SetActive(false);
+    ASSERT_EQ(Run("click Root/Panel/Add/One\nframes 1\ndump\n", lines), 0);
+    const json& root = lines.back()["dump"]["objects"][0];
+    ASSERT_EQ(root["children"].size(), 1u);  // the label only
+    EXPECT_EQ(root["children"][0]["label"]["text"], "0");
+}
+
+TEST_F(SessionRunnerTest, BadLinesStopWithTheirNumber) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"scene Counter\nfly away\n", "unknown command \"fly\""},
+        {"scene Nowhere\n", "unknown scene \"Nowhere\""},
+        {"scene Counter\nclick Root/Missing\n", "no object at \"Root/Missing\" in scene \"Counter\""},
+        {"scene Counter\nclick Root/Label\n", "\"Root/Label\" is not a button"},
+        {"scene Counter\nframes ten\n", "frames needs a whole number N, got \"ten\""},
+        {"scene Counter\nframes 2 0\n", "DT must be a positive number of seconds, got \"0\""},
+        {"scene Counter\nkey Hyper\n", "unknown key \"Hyper\""},
+        {"scene Counter\nnet wifi\n", "net needs none, carrier or local, got \"wifi\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<json> lines;
+        EXPECT_EQ(Run(c.script, lines), 2) << c.script;
+        ASSERT_FALSE(lines.empty()) << c.script;
+        EXPECT_EQ(lines.back()["error"], c.error);
+        EXPECT_EQ(lines.back()["line"], std::count(c.script.begin(), c.script.end(), '\n'));
+    }
+}
+
+}  // namespace
+}  // namespace qw
