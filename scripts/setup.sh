@@ -8,6 +8,7 @@ build=${1:-$root/build}
 packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev
+  libbox2d-dev libbullet-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 
