@@ -1,0 +1,214 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/Types.h"
+
+// Flat sprites in the world and the animation state machine that drives them.
+namespace qw {
+
+class SpriteRenderer : public Component {
+  public:
+    SpriteRenderer() = default;
+    explicit SpriteRenderer(Sprite sprite) : sprite_(std::move(sprite)) {}
+
+    const Sprite& sprite() const noexcept { return sprite_; }
+    void SetSprite(Sprite sprite) { sprite_ = std::move(sprite); }
+    // Drawn mirrored horizontally.
+    bool flipX() const noexcept { return flipX_; }
+    void SetFlipX(bool flip) noexcept { flipX_ = flip; }
+    Color color() const noexcept { return color_; }
+    void SetColor(Color color) noexcept { color_ = color; }
+
+  private:
+    Sprite sprite_;
+    bool flipX_ = false;
+    Color color_ = Color::White();
+};
+
+class Animator;
+struct AnimatorState;
+
+// Game code attached to one state of a controller. Every animator that runs the controller gets
+// its own instance (made by the state's factory), so fields such as a last-seen time are per
+// animator. Called in the animator's update: enter when the state starts, update on every update
+// of the state (the entering one included), exit when it ends.
+class StateBehaviour {
+  public:
+    virtual ~StateBehaviour() = default;
+    // `normalisedTime` is 1 per completed cycle of the state, counting up across loops.
+    virtual void OnEnter(Animator& /*animator*/, const AnimatorState& /*state*/,
+                         float /*normalisedTime*/) {}
+    virtual void OnUpdate(Animator& /*animator*/, const AnimatorState& /*state*/,
+                          float /*normalisedTime*/) {}
+    virtual void OnExit(Animator& /*animator*/, const AnimatorState& /*state*/,
+                        float /*normalisedTime*/) {}
+};
+
+using StateBehaviourFactory = std::function<std::unique_ptr<StateBehaviour>()>;
+
+struct AnimatorState {
+    std::string name;
+    // Seconds for one cycle; with frames, the number of frames ÷ `frameRate`.
+    float length = 1;
+    bool loop = true;
+    // Playback speed multiplier of the state.
+    float speed = 1;
+    // Sprites shown on the object's SpriteRenderer over one cycle (none: the sprite is left alone).
+    std::vector<Sprite> frames;
+    float frameRate = 12;
+    std::vector<StateBehaviourFactory> behaviours;
+
+    // Attaches a behaviour of type T, set up by `configure` for each animator's instance.
+    template <class T>
+    AnimatorState& AddBehaviour(std::function<void(T&)> configure = {}) {
+        behaviours.push_back([configure]() -> std::unique_ptr<StateBehaviour> {
+            auto b = std::make_unique<T>();
+            if (configure) configure(*b);
+            return b;
+        });
+        return *this;
+    }
+    float CycleLength() const noexcept {
+        return frames.empty() ? length : static_cast<float>(frames.size()) / frameRate;
+    }
+};
+
+enum class ParameterKind { Bool, Float };
+
+struct AnimatorCondition {
+    enum class Test { IsTrue, IsFalse, Above, Below };
+    std::string parameter;
+    Test test = Test::IsTrue;
+    float threshold = 0;  // Above / Below: strictly greater / strictly less than this
+};
+
+class AnimatorController;
+
+// A change of state that fires when every condition holds (and, with an exit time, once the
+// state's normalised time has reached it). Transitions are tried in the order they were added,
+// those of the current state before those from any state.
+struct AnimatorTransition {
+    std::string from;  // empty: any state
+    std::string to;
+    std::vector<AnimatorCondition> conditions;
+    std::optional<float> exitTime;
+
+    // Each checks that the parameter is declared with the right kind; throws
+    // std::invalid_argument naming the controller and the parameter otherwise.
+    AnimatorTransition& WhenTrue(std::string_view parameter);
+    AnimatorTransition& WhenFalse(std::string_view parameter);
+    AnimatorTransition& WhenAbove(std::string_view parameter, float threshold);
+    AnimatorTransition& WhenBelow(std::string_view parameter, float threshold);
+    AnimatorTransition& AfterTime(float normalisedTime);
+
+  private:
+    friend class AnimatorController;
+    AnimatorTransition& Add(std::string_view parameter, ParameterKind kind,
+                            AnimatorCondition::Test test, float threshold);
+    const AnimatorController* owner_ = nullptr;
+};
+
+// The state machine an animator runs: parameters with defaults, states and transitions. Built
+// once by scene data and shared between animators (never copied); definition faults throw
+// std::invalid_argument with the controller's and the offending name.
+class AnimatorController {
+  public:
+    using Value = std::variant<bool, float>;
+    static constexpr std::string_view kAnyState = "";
+
+    explicit AnimatorController(std::string name) : name_(std::move(name)) {}
+    AnimatorController(const AnimatorController&) = delete;
+    AnimatorController& operator=(const AnimatorController&) = delete;
+
+    const std::string& name() const noexcept { return name_; }
+
+    AnimatorController& AddBool(std::string name, bool initial = false);
+    AnimatorController& AddFloat(std::string name, float initial = 0);
+    // The first state added is the default state unless SetDefaultState says otherwise.
+    AnimatorState& AddState(AnimatorState state);
+    AnimatorState& AddState(std::string name, float length = 1, bool loop = true);
+    void SetDefaultState(std::string_view name);
+    // `from` is a state's name or kAnyState.
+    AnimatorTransition& AddTransition(std::string_view from, std::string_view to);
+
+    const std::map<std::string, Value, std::less<>>& parameters() const noexcept {
+        return parameters_;
+    }
+    const AnimatorState* FindState(std::string_view name) const noexcept;
+    const AnimatorState* defaultState() const noexcept;
+    const std::deque<AnimatorState>& states() const noexcept { return states_; }
+    const std::deque<AnimatorTransition>& transitions() const noexcept { return transitions_; }
+
+  private:
+    void AddParameter(std::string name, Value initial);
+    std::string name_;
+    std::map<std::string, Value, std::less<>> parameters_;
+    std::deque<AnimatorState> states_;  // a deque keeps references to states valid
+    std::deque<AnimatorTransition> transitions_;
+    std::string defaultState_;
+};
+
+using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
+
+// Animation state machine on a scene object. Advances late in every frame by the game delta (so
+// it stands still at time scale 0 and while hidden or disabled), after the frame hooks that set
+// its parameters.
+class Animator : public Component {
+  public:
+    Animator() = default;
+    explicit Animator(AnimatorControllerRef controller) { SetController(std::move(controller)); }
+
+    // Shares the controller (never copies it) and restarts at its default state on the next
+    // update, leaving the current state's behaviours. Parameters already set keep their values;
+    // those the controller declares and the animator does not have yet start at its defaults.
+    void SetController(AnimatorControllerRef controller);
+    const AnimatorControllerRef& controller() const noexcept { return controller_; }
+
+    // Parameters. Setting a name the controller does not declare keeps the value and logs a
+    // warning once per name; setting a declared parameter with the wrong kind logs an error and
+    // changes nothing. Unknown names read false / 0.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    const std::map<std::string, AnimatorController::Value, std::less<>>& parameters()
+        const noexcept {
+        return values_;
+    }
+
+    // The state now running; nullptr before the first update of a controller.
+    const AnimatorState* currentState() const noexcept { return state_; }
+    std::string_view currentStateName() const noexcept;
+    float normalisedTime() const noexcept;
+
+    void OnLateFrame() override;
+
+  private:
+    void Advance(float dt);
+    void Enter(const AnimatorState& state);
+    void Leave();
+    void ShowFrame();
+    bool Set(std::string_view name, AnimatorController::Value value);
+    bool Holds(const AnimatorTransition& transition) const;
+
+    AnimatorControllerRef controller_;
+    std::map<std::string, AnimatorController::Value, std::less<>> values_;
+    std::vector<std::string> warned_;
+    const AnimatorState* state_ = nullptr;
+    float stateTime_ = 0;  // seconds in the current state, scaled by its speed
+    // Per-animator behaviour instances, one list per state of the controller (same order).
+    std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours_;
+};
+
+}  // namespace qw
