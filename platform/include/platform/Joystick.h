@@ -32,7 +32,7 @@ class Joystick : public Component {
     // -1..1 each.
     float Horizontal() const noexcept { return Direction().x; }
     float Vertical() const noexcept { return Direction().y; }
-    // Both axes as a vector of length at most 1.
+    // Both axes; of length at most 1 unless both axes snap.
     Vector2 Direction() const noexcept;
 
     // The deflection the handle is held at, before the dead zone; (0, 0) when released.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -97,7 +98,9 @@ class AnimatorController;
 
 // A change of state that fires when every condition holds (and, with an exit time, once the
 // state's normalised time has reached it). Transitions are tried in the order they were added,
-// those of the current state before those from any state.
+// those of the current state before those from any state; at most one fires per update, and one
+// from any state never restarts the state it leads to. One without conditions or exit time fires
+// on the first update after its state was entered.
 struct AnimatorTransition {
     std::string from;  // empty: any state
     std::string to;
@@ -196,19 +199,26 @@ class Animator : public Component {
 
   private:
     void Advance(float dt);
-    void Enter(const AnimatorState& state);
+    void Enter(std::size_t stateIndex);
     void Leave();
     void ShowFrame();
-    bool Set(std::string_view name, AnimatorController::Value value);
     bool Holds(const AnimatorTransition& transition) const;
+    template <class Call>
+    void CallBehaviours(const char* hook, const AnimatorState& state, float normalisedTime,
+                        Call call);
+    bool Set(std::string_view name, AnimatorController::Value value);
+    std::string Describe() const;
 
     AnimatorControllerRef controller_;
     std::map<std::string, AnimatorController::Value, std::less<>> values_;
     std::vector<std::string> warned_;
     const AnimatorState* state_ = nullptr;
-    float stateTime_ = 0;  // seconds in the current state, scaled by its speed
-    // Per-animator behaviour instances, one list per state of the controller (same order).
-    std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours_;
+    std::size_t stateIndex_ = 0;
+    float stateTime_ = 0;               // seconds in the current state, scaled by its speed
+    std::uint64_t controllerSets_ = 0;  // tells a behaviour call that the controller was set anew
+    // Per-animator behaviour instances, one list per state of the controller, in its order; shared
+    // so that a behaviour that swaps the controller outlives its own call.
+    std::vector<std::vector<std::shared_ptr<StateBehaviour>>> behaviours_;
 };
 
 }  // namespace qw

@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/runtime/RuntimeImpl.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Sprites.h"
+
+namespace qw {
+
+namespace {
+bool SameKind(const AnimatorController::Value& a, const AnimatorController::Value& b) {
+    return a.index() == b.index();
+}
+std::string_view KindName(const AnimatorController::Value& v) {
+    return std::holds_alternative<bool>(v) ? "bool" : "float";
+}
+}  // namespace
+
+void Animator::SetController(AnimatorControllerRef controller) {
+    Leave();
+    ++controllerSets_;
+    controller_ = std::move(controller);
+    behaviours_.clear();
+    state_ = nullptr;
+    stateTime_ = 0;
+    if (!controller_) return;
+    for (const auto& [name, initial] : controller_->parameters()) {
+        auto [it, added] = values_.try_emplace(name, initial);
+        if (!added && !SameKind(it->second, initial)) it->second = initial;
+    }
+    for (const AnimatorState& state : controller_->states()) {
+        auto& list = behaviours_.emplace_back();
+        for (const StateBehaviourFactory& make : state.behaviours) list.emplace_back(make());
+    }
+}
+
+std::string Animator::Describe() const {
+    auto* self = const_cast<Animator*>(this);
+    SceneObject* object = detail::ComponentAccess::object(*self);
+    std::string text =
+        "animator on " + (object ? "\"" + object->name() + "\"" : std::string("no object"));
+    if (controller_) text += " (controller \"" + controller_->name() + "\")";
+    return text;
+}
+
+bool Animator::Set(std::string_view name, AnimatorController::Value value) {
+    if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
+        Log::Error(Describe() + ": parameter \"" + std::string(name) +
+                   "\" set to a value that is not finite; ignored");
+        return false;
+    }
+    const AnimatorController::Value* declared = nullptr;
+    if (controller_) {
+        auto it = controller_->parameters().find(name);
+        if (it != controller_->parameters().end()) declared = &it->second;
+    }
+    if (declared && !SameKind(*declared, value)) {
+        Log::Error(Describe() + ": parameter \"" + std::string(name) + "\" is a " +
+                   std::string(KindName(*declared)) + ", not a " + std::string(KindName(value)) +
+                   "; ignored");
+        return false;
+    }
+    if (!declared && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+        warned_.emplace_back(name);
+        Log::Warning(Describe() + ": parameter \"" + std::string(name) +
+                     "\" is not declared by the controller");
+    }
+    auto it = values_.find(name);
+    if (it == values_.end()) {
+        values_.emplace(std::string(name), value);
+    } else {
+        it->second = value;
+    }
+    return true;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    Set(name, value);
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    Set(name, value);
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    auto it = values_.find(name);
+    const bool* b = it == values_.end() ? nullptr : std::get_if<bool>(&it->second);
+    return b && *b;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    auto it = values_.find(name);
+    const float* f = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+    return f ? *f : 0.0f;
+}
+
+std::string_view Animator::currentStateName() const noexcept {
+    return state_ ? std::string_view(state_->name) : std::string_view();
+}
+
+float Animator::normalisedTime() const noexcept {
+    return state_ ? stateTime_ / state_->CycleLength() : 0.0f;
+}
+
+void Animator::OnLateFrame() {
+    Advance(Clock::DeltaTime());
+}
+
+template <class Call>
+void Animator::CallBehaviours(const char* hook, const AnimatorState& state, float time, Call call) {
+    const std::uint64_t sets = controllerSets_;
+    // A copy: a behaviour may set the controller, which replaces the lists.
+    const auto list = behaviours_[stateIndex_];
+    for (const auto& behaviour : list) {
+        engine::Guarded(*this, hook, [&] { call(*behaviour, state, time); });
+        if (controllerSets_ != sets) return;
+    }
+}
+
+void Animator::Enter(std::size_t stateIndex) {
+    stateIndex_ = stateIndex;
+    state_ = &controller_->states()[stateIndex];
+    stateTime_ = 0;
+    CallBehaviours(
+        "state behaviour OnEnter", *state_, 0,
+        [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnEnter(*this, s, t); });
+}
+
+// Clears the state before the exit calls, so that one which sets the controller does not leave
+// the state a second time.
+void Animator::Leave() {
+    if (!state_) return;
+    const float time = normalisedTime();
+    const AnimatorState& state = *std::exchange(state_, nullptr);
+    CallBehaviours(
+        "state behaviour OnExit", state, time,
+        [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnExit(*this, s, t); });
+}
+
+bool Animator::Holds(const AnimatorTransition& transition) const {
+    if (transition.exitTime && normalisedTime() < *transition.exitTime) return false;
+    for (const AnimatorCondition& c : transition.conditions) {
+        bool holds = false;
+        switch (c.test) {
+            case AnimatorCondition::Test::IsTrue:
+                holds = GetBool(c.parameter);
+                break;
+            case AnimatorCondition::Test::IsFalse:
+                holds = !GetBool(c.parameter);
+                break;
+            case AnimatorCondition::Test::Above:
+                holds = GetFloat(c.parameter) > c.threshold;
+                break;
+            case AnimatorCondition::Test::Below:
+                holds = GetFloat(c.parameter) < c.threshold;
+                break;
+        }
+        if (!holds) return false;
+    }
+    return true;
+}
+
+void Animator::ShowFrame() {
+    const auto& frames = state_->frames;
+    if (frames.empty()) return;
+    auto* renderer = GetComponent<SpriteRenderer>();
+    if (!renderer) return;
+    const auto count = static_cast<long long>(frames.size());
+    auto index = static_cast<long long>(std::floor(normalisedTime() * static_cast<float>(count)));
+    index = state_->loop ? index % count : std::min(index, count - 1);
+    renderer->SetSprite(frames[static_cast<std::size_t>(std::max(index, 0LL))]);
+}
+
+void Animator::Advance(float dt) {
+    if (!controller_) return;
+    const auto& states = controller_->states();
+    auto indexOf = [&](std::string_view name) {
+        return static_cast<std::size_t>(
+            std::find_if(states.begin(), states.end(), [&](auto& s) { return s.name == name; }) -
+            states.begin());
+    };
+    if (!state_) {
+        const AnimatorState* first = controller_->defaultState();
+        if (!first) return;
+        Enter(indexOf(first->name));
+    } else {
+        stateTime_ += dt * state_->speed;
+        const AnimatorTransition* fired = nullptr;
+        for (const AnimatorTransition& t : controller_->transitions())
+            if (t.from == state_->name && Holds(t)) {
+                fired = &t;
+                break;
+            }
+        if (!fired)
+            for (const AnimatorTransition& t : controller_->transitions())
+                if (t.from.empty() && t.to != state_->name && Holds(t)) {
+                    fired = &t;
+                    break;
+                }
+        if (fired) {
+            const std::uint64_t sets = controllerSets_;
+            const std::size_t target = indexOf(fired->to);
+            Leave();
+            if (controllerSets_ != sets) return;  // an exit behaviour set the controller
+            Enter(target);
+        }
+    }
+    if (!state_) return;  // an enter behaviour set the controller
+    ShowFrame();
+    CallBehaviours(
+        "state behaviour OnUpdate", *state_, normalisedTime(),
+        [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnUpdate(*this, s, t); });
+}
+
+}  // namespace qw
