@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""Draws all of the game's art into content/art/ (or --out DIR).
+
+Needs Debian's python3-pil and fonts-dejavu-core. The output depends on nothing but this
+script: seeds are fixed and the PNG files carry no time or text chunks, so a second run writes
+byte-identical files. --check compares against the folder instead of writing to it.
+"""
+
+import argparse
+import hashlib
+import os
+import sys
+import tempfile
+
+# Keeps the source tree free of compiled caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import characters  # noqa: E402
+import items  # noqa: E402
+import terrain  # noqa: E402
+import ui  # noqa: E402
+from drawing import save_png  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+GROUPS = [
+    ("player", "The player, side view facing right (mirror for left). `alpha1` is the starting "
+     "skin, `alpha2` the one bought in the shop (drawn by the game at 1.2 times the scale). "
+     "Frames are 128 x 192 with the feet on the bottom rows: pivot at the bottom centre. "
+     "`_idle` stands still; `_walk_0` to `_walk_3` loop at about 8 frames per second.",
+     characters.player_frames),
+    ("npc", "The island's characters, front view, 128 x 192, pivot at the bottom centre; two "
+     "idle frames each (a small breathing bob), about 2 frames per second. quiz_teacher offers "
+     "the quiz, leaderboard_keeper the leaderboards, gate_keeper the level gate, shopkeeper "
+     "the upgrade shop, chat_robot the chat.", characters.npc_frames),
+    ("token", "The collectible token, 64 x 64: `token_idle_0` to `_7` (a turn with a bob, "
+     "looped) and `token_collect_0` to `_5` (swell, rise and fade; the last frame is nearly "
+     "empty, after which the token is hidden).", items.token_frames),
+    ("badge", "The five badges, 128 x 128: level 1 quiz completed, 4000 coins collected, a "
+     "quiz completed within 10 s, the skin bought, health at its top upgrade.",
+     items.badge_frames),
+    ("ui", f"Interface pieces. panel, panel_dark (96 x 96) and button_normal / _hover / "
+     f"_pressed (128 x 64) are 9-slice images with a border of {ui.SLICE} px on every side. "
+     f"joystick_base 192 x 192 and joystick_handle 96 x 96 (translucent). healthbar_frame "
+     f"256 x 48 with healthbar_fill 240 x 32 laid over it at ({ui.FILL_INSET[0]}, "
+     f"{ui.FILL_INSET[1]}), cut by the fill amount from the left. coin 64 x 64 for the coin "
+     f"label.", lambda: ui.ui_frames() + items.coin_frames()),
+    ("fx", "shadow 128 x 48: a soft dark ellipse for under a character's feet.",
+     items.shadow_frames),
+    ("terrain", "Ground textures, 256 x 256, seamless in both directions: grass and sand.",
+     terrain.terrain_frames),
+]
+
+
+def build():
+    """(group, text, [(relative path, image)]) for everything the game uses."""
+    return [(name, text, make()) for name, text, make in GROUPS]
+
+
+def readme(groups, out):
+    lines = [
+        "# Art",
+        "",
+        "Every picture here is drawn by `tools/art/make_art.py`; none is downloaded or drawn by "
+        "hand. Change the script, not the files, and run it again from the top folder:",
+        "",
+        "```",
+        "/usr/bin/python3 tools/art/make_art.py            # rewrites content/art/",
+        "/usr/bin/python3 tools/art/make_art.py --check    # reports files that differ",
+        "```",
+        "",
+        "It needs Debian's `python3-pil` and `fonts-dejavu-core` (only to make the art; the "
+        "game and its build use the committed files). Seeds are fixed and the PNG files carry "
+        "no timestamps or text, so the same script gives byte-identical files on the same "
+        "library versions.",
+        "",
+        "One style throughout: flat colours, a soft outline in a darker tone of each fill "
+        "pulled towards one shared ink colour, drawn at four times the size and reduced.",
+        "",
+    ]
+    for name, text, files in groups:
+        lines += [f"## {name}/", "", text, ""]
+        for path, image in files:
+            size = os.path.getsize(os.path.join(out, path))
+            lines.append(f"- `{path}` ({image.width} x {image.height}, {size} bytes)")
+        lines.append("")
+    return "\n".join(lines)
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def write_all(out):
+    groups = build()
+    for _, _, files in groups:
+        for path, image in files:
+            save_png(image, os.path.join(out, path))
+    with open(os.path.join(out, "README.md"), "w", encoding="utf-8") as f:
+        f.write(readme(groups, out))
+    return groups
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(ROOT, "content", "art"),
+                        help="folder to write (default: content/art)")
+    parser.add_argument("--check", action="store_true",
+                        help="compare a fresh run with --out instead of writing to it")
+    args = parser.parse_args()
+    if not args.check:
+        groups = write_all(args.out)
+        count = sum(len(files) for _, _, files in groups)
+        print(f"wrote {count} pictures and README.md to {args.out}")
+        return 0
+    with tempfile.TemporaryDirectory() as fresh:
+        groups = write_all(fresh)
+        names = [path for _, _, files in groups for path, _ in files] + ["README.md"]
+        differ = [n for n in names if not os.path.exists(os.path.join(args.out, n))
+                  or digest(os.path.join(args.out, n)) != digest(os.path.join(fresh, n))]
+    for name in differ:
+        print(f"differs: {os.path.join(args.out, name)}")
+    print(f"{len(names) - len(differ)} of {len(names)} files match")
+    return 1 if differ else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,95 @@
+"""Seamless ground tiles. Every mark is drawn at its place and wrapped across the edges, and the
+blur runs over a 3 x 3 repeat of the tile, so the tile repeats without a visible seam."""
+
+import math
+import random
+
+from PIL import Image, ImageDraw, ImageFilter
+
+from drawing import hex_colour, mix, shade
+
+SIZE = 256
+SS = 2  # marks are drawn at twice the size and reduced, for smooth edges
+
+
+def _wrapped(draw_one):
+    for dx in (-SIZE, 0, SIZE):
+        for dy in (-SIZE, 0, SIZE):
+            draw_one(dx, dy)
+
+
+def _blur_wrapped(img, radius):
+    w, h = img.size
+    tiled = Image.new(img.mode, (w * 3, h * 3))
+    for i in range(3):
+        for j in range(3):
+            tiled.paste(img, (i * w, j * h))
+    return tiled.filter(ImageFilter.GaussianBlur(radius)).crop((w, h, 2 * w, 2 * h))
+
+
+def _blotches(img, rng, base, count, spread):
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    for _ in range(count):
+        x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
+        r = rng.uniform(12, 34)
+        tone = shade(base, rng.uniform(-spread, spread))
+        colour = tone[:3] + (rng.randint(60, 120),)
+        _wrapped(lambda dx, dy: d.ellipse([(x + dx - r) * SS, (y + dy - r * 0.7) * SS,
+                                           (x + dx + r) * SS, (y + dy + r * 0.7) * SS],
+                                          fill=colour))
+    layer = _blur_wrapped(layer, 10 * SS)
+    img.alpha_composite(layer)
+
+
+def grass():
+    rng = random.Random(1201)
+    base = hex_colour("7cc46a")
+    img = Image.new("RGBA", (SIZE * SS, SIZE * SS), base)
+    _blotches(img, rng, base, 46, 0.12)
+    d = ImageDraw.Draw(img)
+    light, dark = shade(base, 0.22), shade(base, -0.2)
+    for _ in range(520):
+        x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
+        length = rng.uniform(4, 8)
+        lean = rng.uniform(-0.5, 0.5)
+        colour = light if rng.random() < 0.55 else dark
+        _wrapped(lambda dx, dy: d.line([((x + dx) * SS, (y + dy) * SS),
+                                        ((x + dx + lean * length) * SS,
+                                         (y + dy - length) * SS)], fill=colour, width=SS * 2))
+    for _ in range(14):
+        x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
+        colour = hex_colour("fff3c4") if rng.random() < 0.6 else hex_colour("f7a8c4")
+        _wrapped(lambda dx, dy: d.ellipse([(x + dx - 2) * SS, (y + dy - 2) * SS,
+                                           (x + dx + 2) * SS, (y + dy + 2) * SS], fill=colour))
+    return img.resize((SIZE, SIZE), Image.BOX).convert("RGB")
+
+
+def sand():
+    rng = random.Random(2203)
+    base = hex_colour("ead39c")
+    img = Image.new("RGBA", (SIZE * SS, SIZE * SS), base)
+    _blotches(img, rng, base, 40, 0.06)
+    d = ImageDraw.Draw(img)
+    ripple = mix(base, hex_colour("c9a96a"), 0.55)
+    # Ripples repeat 8 times down the tile and 2 or 3 times across it, so they wrap exactly.
+    for row in range(8):
+        y0 = row * SIZE / 8 + rng.uniform(-4, 4)
+        waves = rng.choice((2, 3))
+        phase = rng.uniform(0, 2 * math.pi)
+        points = [(x * SS, (y0 + 3.5 * math.sin(2 * math.pi * waves * x / SIZE + phase)) * SS)
+                  for x in range(0, SIZE + 1, 2)]
+        for dy in (-SIZE, 0, SIZE):
+            d.line([(px, py + dy * SS) for px, py in points], fill=ripple, width=SS * 2,
+                   joint="curve")
+    for _ in range(380):
+        x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
+        r = rng.uniform(0.6, 1.4)
+        colour = shade(base, -0.25) if rng.random() < 0.6 else shade(base, 0.4)
+        _wrapped(lambda dx, dy: d.ellipse([(x + dx - r) * SS, (y + dy - r) * SS,
+                                           (x + dx + r) * SS, (y + dy + r) * SS], fill=colour))
+    return img.resize((SIZE, SIZE), Image.BOX).convert("RGB")
+
+
+def terrain_frames():
+    return [("terrain/grass.png", grass()), ("terrain/sand.png", sand())]
