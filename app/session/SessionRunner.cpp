@@ -6,11 +6,15 @@
 #include <sstream>
 
 #include "engine/runtime/EngineLog.h"
+#include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeImpl.h"
+#include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Joystick.h"
 #include "platform/Scene.h"
+#include "platform/Sprites.h"
 #include "platform/Store.h"
 #include "platform/Ui.h"
 
@@ -103,6 +107,56 @@ bool DescribeUi(const Component& c, json& out) {
     return false;
 }
 
+json VectorJson(Vector3 v) {
+    return json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
+
+// Sprites, animators, the joystick and cameras.
+bool DescribeView(const Component& c, json& out) {
+    if (auto* renderer = dynamic_cast<const SpriteRenderer*>(&c)) {
+        json j = {{"flipX", renderer->flipX()}};
+        if (renderer->sprite()) j["path"] = renderer->sprite()->path;
+        out["sprite"] = j;
+        return true;
+    }
+    if (auto* animator = dynamic_cast<const Animator*>(&c)) {
+        json parameters = json::object();
+        for (const auto& [name, value] : animator->parameters()) {
+            if (const bool* b = std::get_if<bool>(&value)) {
+                parameters[name] = *b;
+            } else {
+                parameters[name] = Number(std::get<float>(value));
+            }
+        }
+        json j = {{"state", animator->currentStateName()},
+                  {"time", Number(animator->normalisedTime())},
+                  {"parameters", parameters}};
+        if (animator->controller()) j["controller"] = animator->controller()->name();
+        out["animator"] = j;
+        return true;
+    }
+    if (auto* joystick = dynamic_cast<const Joystick*>(&c)) {
+        out["joystick"] = {{"horizontal", Number(joystick->Horizontal())},
+                           {"vertical", Number(joystick->Vertical())},
+                           {"held", joystick->held()}};
+        return true;
+    }
+    if (auto* camera = dynamic_cast<const Camera*>(&c)) {
+        out["camera"] = {{"orthographicSize", Number(camera->orthographicSize())},
+                         {"fieldOfView", Number(camera->fieldOfView())},
+                         {"position", VectorJson(camera->transform().position())}};
+        return true;
+    }
+    if (auto* follow = dynamic_cast<const FollowCamera*>(&c)) {
+        json j = {{"orthographicSize", Number(follow->orthographicSize())}};
+        if (const CameraFraming* framing = follow->framing())
+            j["offset"] = VectorJson(framing->framingOffset());
+        out["followCamera"] = j;
+        return true;
+    }
+    return false;
+}
+
 json ValueJson(const SaveStore::Value& value) {
     if (auto* i = std::get_if<std::int32_t>(&value)) return {{"kind", "int"}, {"value", *i}};
     if (auto* f = std::get_if<float>(&value)) return {{"kind", "float"}, {"value", Number(*f)}};
@@ -120,7 +174,7 @@ json SessionRunner::DumpObject(const SceneObject& object, const std::string& pat
     json j = {{"name", object.name()}, {"path", path}};
     for (const auto& component : object.components()) {
         if (!component->enabled() || component->destroyPending()) continue;
-        if (DescribeUi(*component, j)) continue;
+        if (DescribeUi(*component, j) || DescribeView(*component, j)) continue;
         for (const auto& describe : Describers())
             if (describe(*component, j)) break;
     }
@@ -250,6 +304,22 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             return false;
         }
         input.SetAxis(name, static_cast<float>(value));
+        return true;
+    }
+    if (command == "joystick") {
+        const std::string_view xText = NextWord(rest);
+        const std::string_view yText = NextWord(rest);
+        double x, y;
+        if (!ParseNumber(xText, x) || !ParseNumber(yText, y) || !noMore(rest)) {
+            if (error.empty()) error = "joystick needs X Y";
+            return false;
+        }
+        Joystick* joystick = engine::FirstShownJoystick(scene);
+        if (!joystick) {
+            error = "no shown joystick in scene \"" + scene.name() + "\"";
+            return false;
+        }
+        engine::HoldJoystick(*joystick, {static_cast<float>(x), static_cast<float>(y)});
         return true;
     }
     if (command == "net") {

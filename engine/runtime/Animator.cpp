@@ -1,5 +1,9 @@
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/runtime/RuntimeImpl.h"
@@ -12,6 +16,13 @@ namespace qw {
 namespace {
 bool SameKind(const AnimatorController::Value& a, const AnimatorController::Value& b) {
     return a.index() == b.index();
+}
+std::string BehaviourTypeName(const StateBehaviour& behaviour) {
+    const char* mangled = typeid(behaviour).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
 }
 std::string_view KindName(const AnimatorController::Value& v) {
     return std::holds_alternative<bool>(v) ? "bool" : "float";
@@ -113,7 +124,14 @@ void Animator::CallBehaviours(const char* hook, const AnimatorState& state, floa
     // A copy: a behaviour may set the controller, which replaces the lists.
     const auto list = behaviours_[stateIndex_];
     for (const auto& behaviour : list) {
-        engine::Guarded(*this, hook, [&] { call(*behaviour, state, time); });
+        try {
+            call(*behaviour, state, time);
+        } catch (...) {
+            const std::string where = std::string(hook) + " of behaviour " +
+                                      BehaviourTypeName(*behaviour) + " in state \"" + state.name +
+                                      "\"";
+            engine::ReportHookException(*this, where.c_str(), std::current_exception());
+        }
         if (controllerSets_ != sets) return;
     }
 }
@@ -123,7 +141,7 @@ void Animator::Enter(std::size_t stateIndex) {
     state_ = &controller_->states()[stateIndex];
     stateTime_ = 0;
     CallBehaviours(
-        "state behaviour OnEnter", *state_, 0,
+        "OnEnter", *state_, 0,
         [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnEnter(*this, s, t); });
 }
 
@@ -134,7 +152,7 @@ void Animator::Leave() {
     const float time = normalisedTime();
     const AnimatorState& state = *std::exchange(state_, nullptr);
     CallBehaviours(
-        "state behaviour OnExit", state, time,
+        "OnExit", state, time,
         [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnExit(*this, s, t); });
 }
 
@@ -209,7 +227,7 @@ void Animator::Advance(float dt) {
     if (!state_) return;  // an enter behaviour set the controller
     ShowFrame();
     CallBehaviours(
-        "state behaviour OnUpdate", *state_, normalisedTime(),
+        "OnUpdate", *state_, normalisedTime(),
         [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnUpdate(*this, s, t); });
 }
 

@@ -67,6 +67,16 @@ AnimatorState& AnimatorController::AddState(std::string name, float length, bool
     return AddState(std::move(state));
 }
 
+AnimatorState& AnimatorController::AddState(std::string name, std::vector<Sprite> frames,
+                                            float frameRate, bool loop) {
+    AnimatorState state;
+    state.name = std::move(name);
+    state.frames = std::move(frames);
+    state.frameRate = frameRate;
+    state.loop = loop;
+    return AddState(std::move(state));
+}
+
 void AnimatorController::SetDefaultState(std::string_view name) {
     if (!FindState(name)) Fault(name_, "default state " + Quoted(name) + " is not defined");
     defaultState_ = std::string(name);
@@ -86,6 +96,12 @@ AnimatorTransition& AnimatorController::AddTransition(std::string_view from, std
 
 const AnimatorState* AnimatorController::FindState(std::string_view name) const noexcept {
     for (const AnimatorState& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+AnimatorState* AnimatorController::FindState(std::string_view name) noexcept {
+    for (AnimatorState& s : states_)
         if (s.name == name) return &s;
     return nullptr;
 }

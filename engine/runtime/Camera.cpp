@@ -40,36 +40,34 @@ Globals& ShaderState() {
     static Globals globals;
     return globals;
 }
+
+template <class T>
+void Put(std::map<std::string, T, std::less<>>& values, std::string_view name, T value) {
+    if (auto it = values.find(name); it != values.end()) {
+        it->second = value;
+    } else {
+        values.emplace(std::string(name), value);
+    }
+}
+
+template <class T>
+T Read(const std::map<std::string, T, std::less<>>& values, std::string_view name) {
+    auto it = values.find(name);
+    return it == values.end() ? T{} : it->second;
+}
 }  // namespace
 
 void ShaderGlobals::SetFloat(std::string_view name, float value) {
-    auto& floats = ShaderState().floats;
-    if (auto it = floats.find(name); it != floats.end()) {
-        it->second = value;
-    } else {
-        floats.emplace(std::string(name), value);
-    }
+    Put(ShaderState().floats, name, value);
 }
-
 void ShaderGlobals::SetVector(std::string_view name, Vector4 value) {
-    auto& vectors = ShaderState().vectors;
-    if (auto it = vectors.find(name); it != vectors.end()) {
-        it->second = value;
-    } else {
-        vectors.emplace(std::string(name), value);
-    }
+    Put(ShaderState().vectors, name, value);
 }
-
 float ShaderGlobals::GetFloat(std::string_view name) {
-    const auto& floats = ShaderState().floats;
-    auto it = floats.find(name);
-    return it == floats.end() ? 0.0f : it->second;
+    return Read(ShaderState().floats, name);
 }
-
 Vector4 ShaderGlobals::GetVector(std::string_view name) {
-    const auto& vectors = ShaderState().vectors;
-    auto it = vectors.find(name);
-    return it == vectors.end() ? Vector4{} : it->second;
+    return Read(ShaderState().vectors, name);
 }
 
 bool ShaderGlobals::Has(std::string_view name) {

@@ -1,5 +1,6 @@
 #include "platform/Joystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/runtime/JoystickInput.h"
@@ -30,9 +31,9 @@ Vector2 Joystick::Direction() const noexcept {
     Vector2 v = raw_;
     if (axes == Axes::HorizontalOnly) v.y = 0;
     if (axes == Axes::VerticalOnly) v.x = 0;
+    v = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
     const float length = v.Length();
-    if (length > 1) v = v / length;
-    if (length == 0 || std::min(length, 1.0f) < deadZone) return {};
+    if (length == 0 || length < deadZone) return {};
     if (snapX) v.x = Sign(v.x);
     if (snapY) v.y = Sign(v.y);
     return v;

@@ -14,14 +14,14 @@ struct JoystickAccess;
 }  // namespace detail
 
 // On-screen joystick control. The engine holds its handle at a raw deflection (one unit = the
-// handle's full range); the game reads the axes after clamping to the unit circle, the dead zone
-// and snapping. A hidden or disabled joystick reads (0, 0), takes no input, and hiding it releases
+// handle's full range); the game reads the axes after clamping each to -1..1, the dead zone and
+// snapping. A hidden or disabled joystick reads (0, 0), takes no input, and hiding it releases
 // the handle.
 class Joystick : public Component {
   public:
     enum class Axes { Both, HorizontalOnly, VerticalOnly };
 
-    // Deflections shorter than this (after clamping) read as (0, 0).
+    // Deflections shorter than this (after clamping) read as (0, 0); longer ones are not rescaled.
     float deadZone = 0.1f;
     // Which axes the handle moves along; the other one reads 0.
     Axes axes = Axes::Both;
@@ -32,7 +32,7 @@ class Joystick : public Component {
     // -1..1 each.
     float Horizontal() const noexcept { return Direction().x; }
     float Vertical() const noexcept { return Direction().y; }
-    // Both axes; of length at most 1 unless both axes snap.
+    // Both axes as a vector.
     Vector2 Direction() const noexcept;
 
     // The deflection the handle is held at, before the dead zone; (0, 0) when released.

@@ -141,6 +141,9 @@ class AnimatorController {
     // The first state added is the default state unless SetDefaultState says otherwise.
     AnimatorState& AddState(AnimatorState state);
     AnimatorState& AddState(std::string name, float length = 1, bool loop = true);
+    // A state that shows `frames` at `frameRate` per second on the object's SpriteRenderer.
+    AnimatorState& AddState(std::string name, std::vector<Sprite> frames, float frameRate,
+                            bool loop = true);
     void SetDefaultState(std::string_view name);
     // `from` is a state's name or kAnyState.
     AnimatorTransition& AddTransition(std::string_view from, std::string_view to);
@@ -149,6 +152,8 @@ class AnimatorController {
         return parameters_;
     }
     const AnimatorState* FindState(std::string_view name) const noexcept;
+    // For the scene data that attaches behaviours to a state defined earlier.
+    AnimatorState* FindState(std::string_view name) noexcept;
     const AnimatorState* defaultState() const noexcept;
     const std::deque<AnimatorState>& states() const noexcept { return states_; }
     const std::deque<AnimatorTransition>& transitions() const noexcept { return transitions_; }
