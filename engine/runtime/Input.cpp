@@ -51,10 +51,7 @@ void Input::SetCursorVisible(bool visible) { State().cursorVisible = visible; }
 
 namespace engine {
 
-void InputState::TapKey(Key key) {
-    pendingDown_[Index(key)] = true;
-    pendingTap_[Index(key)] = true;
-}
+void InputState::TapKey(Key key) { pendingDown_[Index(key)] = true; }
 void InputState::HoldKey(Key key) {
     if (!pendingHeld_[Index(key)]) pendingDown_[Index(key)] = true;
     pendingHeld_[Index(key)] = true;
@@ -68,9 +65,9 @@ void InputState::PressPointer() { pendingPointer_ = true; }
 void InputState::BeginFrame(bool uiPressPending) {
     for (std::size_t i = 0; i < kKeys; ++i) {
         down_[i] = pendingDown_[i];
-        held_[i] = pendingHeld_[i] || pendingTap_[i];
+        // A key that went down is held in its frame, even if it was let go before the frame.
+        held_[i] = pendingHeld_[i] || pendingDown_[i];
         pendingDown_[i] = false;
-        pendingTap_[i] = false;
     }
     // A click on a button is also a primary-pointer press of its frame.
     pointerDown_ = pendingPointer_ || uiPressPending;

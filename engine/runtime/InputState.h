@@ -33,7 +33,7 @@ public:
 private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
-    std::array<bool, kKeys> down_{}, held_{}, pendingDown_{}, pendingHeld_{}, pendingTap_{};
+    std::array<bool, kKeys> down_{}, held_{}, pendingDown_{}, pendingHeld_{};
     std::map<std::string, float, std::less<>> axes_;
     bool pointerDown_ = false;
     bool pendingPointer_ = false;

@@ -172,6 +172,8 @@ void Runtime::Impl::ReleaseComponent(Component& c) {
 }
 
 void Runtime::Impl::FinishDestruction(SceneObject& o) {
+    // A child destroyed earlier in the same batch as its parent has ended already.
+    if (!o.IsAlive()) return;
     auto components = SceneAccess::components(o);
     for (auto& c : components) ReleaseComponent(*c);
     auto& children = SceneAccess::children(o);
@@ -347,7 +349,9 @@ void Runtime::Impl::Frame(double unscaledDelta) {
     const std::size_t waiting = awaitingFirstFrame.size();
     for (std::size_t i = 0; i < waiting; ++i) {
         Component* c = awaitingFirstFrame[i];
-        if (!c || ComponentAccess::started(*c) || !ComponentAccess::enabledHookOn(*c)) continue;
+        if (!c || ComponentAccess::started(*c) || !ComponentAccess::enabledHookOn(*c) ||
+            ComponentAccess::destroyPending(*c))
+            continue;
         ComponentAccess::started(*c) = true;
         awaitingFirstFrame[i] = nullptr;
         Guarded(*c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
@@ -355,11 +359,14 @@ void Runtime::Impl::Frame(double unscaledDelta) {
     std::erase(awaitingFirstFrame, nullptr);
 
     auto& components = SceneAccess::components(*scene);
+    // A component enabled after this frame's first-frame step waits for the next frame, so no
+    // hook of it ever runs before its first-frame hook.
     auto forEachActive = [&](const char* hook, auto&& call) {
         const std::size_t count = components.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = components[i];
-            if (!c || !ComponentAccess::enabledHookOn(*c) || ComponentAccess::destroyPending(*c))
+            if (!c || !ComponentAccess::enabledHookOn(*c) || !ComponentAccess::started(*c) ||
+                ComponentAccess::destroyPending(*c))
                 continue;
             Guarded(*c, hook, [&] { call(*c); });
         }

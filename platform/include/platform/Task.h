@@ -78,7 +78,9 @@ public:
     bool IsDone() const noexcept { return state_->done; }
     bool Failed() const noexcept { return state_->done && state_->error; }
 
-    bool await_ready() const noexcept { return state_->done; }
+    // Never ready: a task that has finished already still resumes its awaiter in a later step,
+    // so the code after co_await never runs inside the call that started it.
+    bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> waiter) {
         detail::Continuation c{waiter, {}, false};
@@ -87,7 +89,11 @@ public:
             c.guarded = true;
             waiter.promise().state.wait = detail::RoutineWaitKind::External;
         }
-        state_->waiter = c;
+        if (state_->done) {
+            detail::PostContinuation(std::move(c));
+        } else {
+            state_->waiter = std::move(c);
+        }
     }
     T await_resume() {
         if (state_->error) std::rethrow_exception(state_->error);

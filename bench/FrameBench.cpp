@@ -1,0 +1,89 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "engine/runtime/Runtime.h"
+#include "platform/Scene.h"
+#include "support/AllocationCounter.h"
+
+namespace qw {
+namespace {
+
+// Work done by the scene, so the counters show that each frame really resumes routines and runs
+// calls.
+std::uint64_t routineSteps = 0;
+std::uint64_t callsRun = 0;
+
+// A component with a frame hook that does a little work, as most game components do.
+struct Spinner : Component {
+    std::uint64_t turns = 0;
+    void OnFrame() override { benchmark::DoNotOptimize(turns += 1); }
+};
+
+// Runs a routine for ever: half of them every frame, half on a timed wait.
+struct Walker : Component {
+    bool everyFrame = true;
+    void OnCreated() override { StartRoutine(Walk()); }
+    Routine Walk() {
+        for (;;) {
+            if (everyFrame) {
+                co_await NextFrame();
+            } else {
+                co_await WaitSeconds(0.1f);
+            }
+            ++routineSteps;
+        }
+    }
+};
+
+// Keeps a repeating call pending; the first delays are spread so some fall due in every frame.
+struct Ticker : Component {
+    float firstDelay = 0;
+    void OnCreated() override { InvokeEvery(QW_METHOD(Tick), firstDelay, 0.25f); }
+    void Tick() { ++callsRun; }
+};
+
+constexpr int kFrameComponents = 10'000;
+constexpr int kRoutines = 1'000;
+constexpr int kDelayedCalls = 1'000;
+constexpr double kDelta = 1.0 / 60.0;
+
+void BuildBusyScene(Scene& scene) {
+    for (int i = 0; i < kFrameComponents; ++i)
+        scene.CreateObject("spinner").AddComponent<Spinner>();
+    for (int i = 0; i < kRoutines; ++i)
+        scene.CreateObject("walker").AddComponent<Walker>().everyFrame = i % 2 == 0;
+    for (int i = 0; i < kDelayedCalls; ++i)
+        scene.CreateObject("ticker").AddComponent<Ticker>().firstDelay =
+            0.25f * static_cast<float>(i) / kDelayedCalls;
+}
+
+// One steady-state frame of a busy scene: its time, and the heap allocations it makes.
+void BM_BusyFrame(benchmark::State& state) {
+    engine::Runtime::Reset();
+    SceneManager::RegisterScene("Busy", BuildBusyScene);
+    engine::Runtime& runtime = engine::Runtime::Get();
+    runtime.LoadSceneNow("Busy");
+    // Past the first-frame hooks and the first due calls, every frame looks like the next.
+    for (int i = 0; i < 120; ++i) runtime.Frame(kDelta);
+
+    const std::uint64_t before = bench::AllocationCount();
+    routineSteps = callsRun = 0;
+    for (auto _ : state) runtime.Frame(kDelta);
+    const std::uint64_t allocations = bench::AllocationCount() - before;
+
+    auto perFrame = [](std::uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["allocs/frame"] = perFrame(allocations);
+    state.counters["routine steps/frame"] = perFrame(routineSteps);
+    state.counters["calls/frame"] = perFrame(callsRun);
+    state.counters["components"] = kFrameComponents + kRoutines + kDelayedCalls;
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qw
+
+BENCHMARK_MAIN();
