@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "EngineTest.h"
+#include "RunScript.h"
 #include "app/session/SessionRunner.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
@@ -27,7 +28,7 @@ struct Counter : Component {
 };
 
 class SessionRunnerTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         SceneManager::RegisterScene("Counter", [](Scene& s) {
@@ -40,15 +41,8 @@ protected:
             panel.CreateChild("Name").AddComponent<InputField>();
         });
     }
-    // Runs a script; returns its exit code and the JSON lines it printed.
     int Run(const std::string& script, std::vector<json>& lines) {
-        std::ostringstream out;
-        std::istringstream in(script);
-        app::SessionRunner runner(out);
-        const int code = runner.Run(in, "test");
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
-        return code;
+        return test::RunScript(script, lines);
     }
 };
 
@@ -96,7 +90,8 @@ TEST_F(SessionRunnerTest, BadLinesStopWithTheirNumber) {
     const Case cases[] = {
         {"scene Counter\nfly away\n", "unknown command \"fly\""},
         {"scene Nowhere\n", "unknown scene \"Nowhere\""},
-        {"scene Counter\nclick Root/Missing\n", "no object at \"Root/Missing\" in scene \"Counter\""},
+        {"scene Counter\nclick Root/Missing\n",
+         "no object at \"Root/Missing\" in scene \"Counter\""},
         {"scene Counter\nclick Root/Label\n", "\"Root/Label\" is not a button"},
         {"scene Counter\nframes ten\n", "frames needs a whole number N, got \"ten\""},
         {"scene Counter\nframes 2 0\n", "DT must be a positive number of seconds, got \"0\""},

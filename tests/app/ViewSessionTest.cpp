@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "EngineTest.h"
+#include "RunScript.h"
 #include "app/session/SessionRunner.h"
 #include "platform/Camera.h"
 #include "platform/Joystick.h"
@@ -52,13 +53,7 @@ class ViewSessionTest : public test::EngineTest {
         });
     }
     int Run(const std::string& script, std::vector<json>& lines) {
-        std::ostringstream out;
-        std::istringstream in(script);
-        app::SessionRunner runner(out);
-        const int code = runner.Run(in, "test");
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
-        return code;
+        return test::RunScript(script, lines);
     }
 };
 
