@@ -1,0 +1,250 @@
+#include "content/IslandScene.h"
+
+#include <string>
+
+#include "data/SaveKeys.h"
+#include "online/LeaderboardManager.h"
+#include "platform/Audio.h"
+#include "platform/SceneObject.h"
+#include "platform/Types.h"
+#include "platform/Ui.h"
+#include "quiz/Health.h"
+#include "quiz/Healthbar.h"
+#include "quiz/QuizGameUI.h"
+#include "quiz/QuizManager.h"
+
+namespace qw {
+
+namespace {
+
+using Categories = std::vector<std::shared_ptr<const QuizDataScriptable>>;
+
+// Scene data of the quiz screen.
+constexpr Color kCorrectColor{0.30f, 0.78f, 0.40f, 1.0f};
+constexpr Color kWrongColor{0.92f, 0.33f, 0.29f, 1.0f};
+constexpr Color kNormalColor{0.93f, 0.95f, 1.0f, 1.0f};
+constexpr Color kPanelColor{0.10f, 0.16f, 0.28f, 0.92f};
+constexpr Color kLabelColor = Color::White();
+constexpr Color kHealthBackColor{0.25f, 0.25f, 0.25f, 1.0f};
+constexpr Color kHealthFillColor{0.85f, 0.20f, 0.25f, 1.0f};
+constexpr float kPlayerStartingHealth = 3.0f;
+constexpr int kLifeIcons = 3;
+
+TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text) {
+    return parent.CreateChild(std::move(name))
+        .AddComponent<TextLabel>(std::move(text), kLabelColor);
+}
+
+// A button with an image (whose colour marks an answer) and its caption on a child "Text".
+Button& MakeButton(SceneObject& parent, std::string name, std::string caption) {
+    SceneObject& object = parent.CreateChild(std::move(name));
+    Button& button = object.AddComponent<Button>();
+    object.AddComponent<Image>(kNormalColor);
+    MakeLabel(object, "Text", std::move(caption));
+    return button;
+}
+
+SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown) {
+    SceneObject& panel = parent.CreateChild(std::move(name));
+    panel.AddComponent<Image>(kPanelColor);
+    panel.SetActive(shown);
+    return panel;
+}
+
+AudioSource& MakeAudioSource(SceneObject& parent, std::string name) {
+    return parent.CreateChild(std::move(name)).AddComponent<AudioSource>();
+}
+
+// The parts of the quiz screen that the quiz manager and the screen component refer to.
+struct QuizScreen {
+    SceneObject* levels = nullptr;
+    Button* levelButtons[kQuizLevelCount] = {};
+    TextLabel* scoreText = nullptr;
+    TextLabel* timerText = nullptr;
+    std::vector<Ref<Image>> lives;
+    SceneObject* gamePanel = nullptr;
+    TextLabel* questionText = nullptr;
+    Image* questionImage = nullptr;
+    VideoPlayer* questionVideo = nullptr;
+    AudioSource* questionAudio = nullptr;
+    std::vector<Ref<Button>> options;
+    SceneObject* gameOverPanel = nullptr;
+    SceneObject* gameCompletePanel = nullptr;
+    Button* stopButton = nullptr;
+    Button* gameOverClose = nullptr;
+    Button* gameOverRetry = nullptr;
+    Button* gameCompleteClose = nullptr;
+    Button* gameCompleteRetry = nullptr;
+};
+
+void BuildLevelButtons(SceneObject& quizPanel, QuizScreen& screen) {
+    screen.levels = &quizPanel.CreateChild("Levels");
+    for (int level = 0; level < kQuizLevelCount; ++level) {
+        const std::string number = std::to_string(level + 1);
+        screen.levelButtons[level] =
+            &MakeButton(*screen.levels, "Level" + number + "Button", keys::LevelLabel(level + 1));
+    }
+}
+
+void BuildStatusLabels(SceneObject& quizPanel, QuizScreen& screen) {
+    screen.scoreText = &MakeLabel(quizPanel, "ScoreText", "Score: 0");
+    screen.timerText = &MakeLabel(quizPanel, "TimerText", "01:00");
+    SceneObject& lives = quizPanel.CreateChild("Lives");
+    for (int i = 0; i < kLifeIcons; ++i)
+        screen.lives.emplace_back(
+            lives.CreateChild("Life" + std::to_string(i + 1)).AddComponent<Image>());
+    screen.stopButton = &MakeButton(quizPanel, "StopButton", "Stop");
+}
+
+// The question view: question text, the media area (picture, video, sound) and the options.
+void BuildGamePanel(SceneObject& quizPanel, QuizScreen& screen) {
+    SceneObject& panel = MakePanel(quizPanel, "GamePanel", false);
+    screen.gamePanel = &panel;
+    screen.questionText = &MakeLabel(panel, "QuestionText", "");
+    SceneObject& media = panel.CreateChild("Media");
+    media.SetActive(false);
+    screen.questionImage = &media.CreateChild("QuestionImage").AddComponent<Image>();
+    screen.questionVideo = &media.CreateChild("QuestionVideo").AddComponent<VideoPlayer>();
+    screen.questionAudio = &MakeAudioSource(media, "QuestionAudio");
+    SceneObject& options = panel.CreateChild("Options");
+    // Named after their option text once a question is shown; found by index ("#N") meanwhile.
+    for (int i = 0; i < kQuizOptionButtons; ++i)
+        screen.options.emplace_back(MakeButton(options, "Option" + std::to_string(i + 1), ""));
+}
+
+void BuildEndPanels(SceneObject& quizPanel, QuizScreen& screen) {
+    SceneObject& over = MakePanel(quizPanel, "GameOverPanel", false);
+    MakeLabel(over, "Text", "Game Over");
+    screen.gameOverClose = &MakeButton(over, "CloseButton", "Close");
+    screen.gameOverRetry = &MakeButton(over, "RetryButton", "Retry");
+    screen.gameOverPanel = &over;
+
+    SceneObject& complete = MakePanel(quizPanel, "GameCompletePanel", false);
+    MakeLabel(complete, "Text", "Quiz Complete!");
+    screen.gameCompleteClose = &MakeButton(complete, "CloseButton", "Close");
+    screen.gameCompleteRetry = &MakeButton(complete, "RetryButton", "Play again");
+    screen.gameCompletePanel = &complete;
+}
+
+// Shown for now so a session can play it; the character that opens it comes with the world.
+QuizScreen BuildQuizScreen(SceneObject& canvas) {
+    QuizScreen screen;
+    SceneObject& quizPanel = MakePanel(canvas, "QuizPanel", true);
+    BuildLevelButtons(quizPanel, screen);
+    BuildStatusLabels(quizPanel, screen);
+    BuildGamePanel(quizPanel, screen);
+    BuildEndPanels(quizPanel, screen);
+    return screen;
+}
+
+Health& BuildPlayer(Scene& scene) {
+    SceneObject& player = scene.CreateObject("Player");
+    player.SetTag("Player");
+    Health& health = player.AddComponent<Health>();
+    health.startingHealth = kPlayerStartingHealth;
+    return health;
+}
+
+struct Leaderboards {
+    LeaderboardManager* first = nullptr;
+    LeaderboardManager2* second = nullptr;
+    LeaderboardManager3* third = nullptr;
+};
+
+// The controllers only; their panels come with the characters that open them.
+Leaderboards BuildLeaderboards(Scene& scene) {
+    SceneObject& root = scene.CreateObject("Leaderboards");
+    return {&root.CreateChild("LeaderboardManager").AddComponent<LeaderboardManager>(),
+            &root.CreateChild("LeaderboardManager2").AddComponent<LeaderboardManager2>(),
+            &root.CreateChild("LeaderboardManager3").AddComponent<LeaderboardManager3>()};
+}
+
+void WireQuizManager(QuizManager& manager, QuizGameUI& ui, const Categories& categories,
+                     Health& health, TextLabel& coins, const Leaderboards& leaderboards) {
+    manager.quizGameUI = ui;
+    manager.quizDataList = categories;
+    manager.playerHealth = health;
+    manager.damageAmount = 1.0f;
+    manager.coinsText = coins;
+    manager.quizStartSound = MakeAudioSource(manager.sceneObject(), "QuizStartSound");
+    manager.audioSource = MakeAudioSource(manager.sceneObject(), "AnswerSound");
+    // The answer and end clips come with the media of the window; until then they are unset,
+    // which the quiz skips.
+    manager.leaderboardManager = leaderboards.first;
+    manager.leaderboardManager2 = leaderboards.second;
+    manager.leaderboardManager3 = leaderboards.third;
+}
+
+void WireQuizGameUI(QuizGameUI& ui, QuizManager& manager, const QuizScreen& screen) {
+    ui.quizManager = manager;
+    ui.scrollHolder = screen.levels;
+    ui.scoreText = screen.scoreText;
+    ui.timerText = screen.timerText;
+    ui.lifeImageList = screen.lives;
+    ui.gameOverPanel = screen.gameOverPanel;
+    ui.gameCompletePanel = screen.gameCompletePanel;
+    ui.gamePanel = screen.gamePanel;
+    ui.correctCol = kCorrectColor;
+    ui.wrongCol = kWrongColor;
+    ui.normalCol = kNormalColor;
+    ui.questionImg = screen.questionImage;
+    ui.questionVideo = screen.questionVideo;
+    ui.questionAudio = screen.questionAudio;
+    ui.questionInfoText = screen.questionText;
+    ui.options = screen.options;
+    ui.level1Btn = screen.levelButtons[0];
+    ui.level2Btn = screen.levelButtons[1];
+    ui.level3Btn = screen.levelButtons[2];
+}
+
+void BindEndPanelButtons(QuizManager& manager, const QuizScreen& screen) {
+    screen.stopButton->AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
+    screen.gameOverClose->AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
+    screen.gameOverRetry->AddListener(manager.Bind(&QuizManager::Retrybutton));
+    // Nothing in the quiz hides the complete panel; its close button does, then stops the game
+    // as the game-over close does.
+    screen.gameCompleteClose->AddListener([panel = Ref<SceneObject>(screen.gameCompletePanel)] {
+        if (panel) panel->SetActive(false);
+    });
+    screen.gameCompleteClose->AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
+    screen.gameCompleteRetry->AddListener(manager.Bind(&QuizManager::Retrybutton));
+}
+
+void BuildHealthBar(SceneObject& canvas, Health& health) {
+    SceneObject& bar = canvas.CreateChild("HealthBar");
+    Image& total = bar.CreateChild("Total").AddComponent<Image>(kHealthBackColor);
+    Image& current = bar.CreateChild("Current").AddComponent<Image>(kHealthFillColor);
+    Healthbar& healthbar = bar.AddComponent<Healthbar>();
+    healthbar.playerHealth = health;
+    healthbar.totalhealthBar = total;
+    healthbar.currenthealthBar = current;
+}
+
+}  // namespace
+
+void BuildIslandScene(Scene& scene, const Categories& categories) {
+    Health& health = BuildPlayer(scene);
+    const Leaderboards leaderboards = BuildLeaderboards(scene);
+
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    TextLabel& coins = MakeLabel(canvas, "CoinText", "0");
+    const QuizScreen screen = BuildQuizScreen(canvas);
+
+    // Managers sit on root objects that stay shown, so their calls and routines always run.
+    QuizManager& manager = scene.CreateObject("QuizManager").AddComponent<QuizManager>();
+    QuizGameUI& ui = scene.CreateObject("QuizGameUI").AddComponent<QuizGameUI>();
+    WireQuizManager(manager, ui, categories, health, coins, leaderboards);
+    WireQuizGameUI(ui, manager, screen);
+    BindEndPanelButtons(manager, screen);
+
+    // Created last: its first frame must follow the load that sets the player's maximum health.
+    BuildHealthBar(canvas, health);
+}
+
+void RegisterIslandScene(const QuizContent& content) {
+    SceneManager::RegisterScene(kIslandSceneName, [categories = content.categories](Scene& scene) {
+        BuildIslandScene(scene, categories);
+    });
+}
+
+}  // namespace qw

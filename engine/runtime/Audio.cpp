@@ -1,0 +1,50 @@
+#include "platform/Audio.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+
+namespace qw {
+
+namespace {
+double UnscaledNow() {
+    return static_cast<double>(Clock::UnscaledTime());
+}
+}  // namespace
+
+template <class Clip>
+void MediaPlayback<Clip>::Start(const Clip& clip, PlaybackEventKind kind) {
+    if (!clip) return;
+    events_.push_back({kind, clip, Clock::TimeAsDouble()});
+    playingUntil_ = std::max(playingUntil_, UnscaledNow() + static_cast<double>(clip->length));
+}
+
+template <class Clip>
+void MediaPlayback<Clip>::Play() {
+    if (!clip_) return;
+    playingUntil_ = 0;
+    Start(clip_, PlaybackEventKind::Play);
+}
+
+template <class Clip>
+void MediaPlayback<Clip>::Stop() {
+    if (IsPlaying()) events_.push_back({PlaybackEventKind::Stop, nullptr, Clock::TimeAsDouble()});
+    playingUntil_ = 0;
+}
+
+template <class Clip>
+bool MediaPlayback<Clip>::IsPlaying() const {
+    return UnscaledNow() < playingUntil_;
+}
+
+template class MediaPlayback<AudioClip>;
+template class MediaPlayback<VideoClip>;
+
+std::vector<AudioClip> AudioSource::PlayedClips() const {
+    std::vector<AudioClip> clips;
+    for (const auto& e : events())
+        if (e.kind != PlaybackEventKind::Stop) clips.push_back(e.clip);
+    return clips;
+}
+
+}  // namespace qw

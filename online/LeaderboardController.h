@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/Ui.h"
+
+namespace qw {
+
+// One time leaderboard of the online leaderboard service: it receives the completion times of
+// one quiz category and renders its list on a panel. LeaderboardManager, LeaderboardManager2 and
+// LeaderboardManager3 are this design with their own leaderboard id.
+class LeaderboardController : public Component {
+  public:
+    const std::string_view LeaderboardId;
+
+    std::vector<Ref<TextLabel>> rankNames;   // one per row: position and name; at least 5
+    std::vector<Ref<TextLabel>> rankScores;  // one per row: score; at least 5
+    std::int32_t currentPage = 1;
+    static constexpr std::int32_t ranksPerPage = 5;
+    std::int32_t totalPages = 20;
+    Ref<TextLabel> playerRankText;
+    std::string playerId;
+    Ref<TextLabel> myScores;
+
+    // Submits a completion time in whole seconds (rounded down, never negative), signing in
+    // anonymously first when needed. Returns at once; the submission runs on its own and logs
+    // its outcome.
+    void SubmitTimeScore(float timeSpent);
+
+    // The score a completion time is submitted as.
+    static std::int64_t TimeScore(float timeSpent);
+
+  protected:
+    explicit LeaderboardController(std::string_view leaderboardId) : LeaderboardId(leaderboardId) {}
+
+  private:
+    Task<> SubmitTimeScoreAsync(float timeSpent);
+};
+
+}  // namespace qw

@@ -1,0 +1,142 @@
+#include "content/IslandScene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QuizSceneFixture.h"
+#include "online/LeaderboardManager.h"
+#include "quiz/Healthbar.h"
+
+namespace qw::test {
+namespace {
+
+class IslandSceneTest : public QuizSceneTest {};
+
+// The paths of docs/island-paths.md, with what a session finds there.
+TEST_F(IslandSceneTest, TheDocumentedPathsHoldTheirObjects) {
+    LoadIsland();
+    using Check = std::function<bool(SceneObject&)>;
+    auto has = [](auto tag) {
+        using T = typename decltype(tag)::type;
+        return Check([](SceneObject& o) { return o.GetComponent<T>() != nullptr; });
+    };
+    struct Case {
+        const char* path;
+        Check check;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"QuizManager", has(std::type_identity<QuizManager>{}), true},
+        {"QuizManager/QuizStartSound", has(std::type_identity<AudioSource>{}), true},
+        {"QuizManager/AnswerSound", has(std::type_identity<AudioSource>{}), true},
+        {"QuizGameUI", has(std::type_identity<QuizGameUI>{}), true},
+        {"Player", has(std::type_identity<Health>{}), true},
+        {"Leaderboards/LeaderboardManager", has(std::type_identity<LeaderboardManager>{}), true},
+        {"Leaderboards/LeaderboardManager2", has(std::type_identity<LeaderboardManager2>{}), true},
+        {"Leaderboards/LeaderboardManager3", has(std::type_identity<LeaderboardManager3>{}), true},
+        {"Canvas/CoinText", has(std::type_identity<TextLabel>{}), true},
+        {"Canvas/HealthBar", has(std::type_identity<Healthbar>{}), true},
+        {"Canvas/HealthBar/Total", has(std::type_identity<Image>{}), true},
+        {"Canvas/HealthBar/Current", has(std::type_identity<Image>{}), true},
+        {"Canvas/QuizPanel", has(std::type_identity<Image>{}), true},
+        {"Canvas/QuizPanel/Levels/Level1Button", has(std::type_identity<Button>{}), true},
+        {"Canvas/QuizPanel/Levels/Level2Button", has(std::type_identity<Button>{}), true},
+        {"Canvas/QuizPanel/Levels/Level3Button", has(std::type_identity<Button>{}), true},
+        {"Canvas/QuizPanel/Levels/Level1Button/Text", has(std::type_identity<TextLabel>{}), true},
+        {"Canvas/QuizPanel/ScoreText", has(std::type_identity<TextLabel>{}), true},
+        {"Canvas/QuizPanel/TimerText", has(std::type_identity<TextLabel>{}), true},
+        {"Canvas/QuizPanel/Lives/Life1", has(std::type_identity<Image>{}), true},
+        {"Canvas/QuizPanel/StopButton", has(std::type_identity<Button>{}), true},
+        {"Canvas/QuizPanel/GamePanel", has(std::type_identity<Image>{}), false},
+        {"Canvas/QuizPanel/GamePanel/QuestionText", has(std::type_identity<TextLabel>{}), false},
+        {"Canvas/QuizPanel/GamePanel/Media/QuestionImage", has(std::type_identity<Image>{}), false},
+        {"Canvas/QuizPanel/GamePanel/Media/QuestionVideo", has(std::type_identity<VideoPlayer>{}),
+         false},
+        {"Canvas/QuizPanel/GamePanel/Media/QuestionAudio", has(std::type_identity<AudioSource>{}),
+         false},
+        {"Canvas/QuizPanel/GamePanel/Options/#0", has(std::type_identity<Button>{}), false},
+        {"Canvas/QuizPanel/GamePanel/Options/#3", has(std::type_identity<Button>{}), false},
+        {"Canvas/QuizPanel/GamePanel/Options/#3/Text", has(std::type_identity<TextLabel>{}), false},
+        {"Canvas/QuizPanel/GameOverPanel/CloseButton", has(std::type_identity<Button>{}), false},
+        {"Canvas/QuizPanel/GameOverPanel/RetryButton", has(std::type_identity<Button>{}), false},
+        {"Canvas/QuizPanel/GameCompletePanel/CloseButton", has(std::type_identity<Button>{}),
+         false},
+        {"Canvas/QuizPanel/GameCompletePanel/RetryButton", has(std::type_identity<Button>{}),
+         false},
+    };
+    for (const Case& c : cases) {
+        SceneObject* o = SceneManager::ActiveScene().Find(c.path);
+        ASSERT_NE(o, nullptr) << c.path;
+        EXPECT_TRUE(c.check(*o)) << c.path;
+        EXPECT_EQ(o->activeInScene(), c.shown) << c.path;
+    }
+    EXPECT_TRUE(Object("Player").CompareTag("Player"));
+    EXPECT_FLOAT_EQ(health().currentHealth(), 3.0f);
+    EXPECT_FLOAT_EQ(At<Image>("Canvas/HealthBar/Current").fillAmount(), 0.3f);
+}
+
+TEST_F(IslandSceneTest, ASessionPlaysAWholeQuizThroughThePaths) {
+    LoadIsland(2);
+    StartLevel(3);
+    EXPECT_EQ(manager().currentCategory(), "Level 3");
+    for (int question = 0; question < 2; ++question) {
+        // The correct option of the fixture questions starts with "A".
+        for (int i = 0; i < 4; ++i) {
+            if (OptionButton(i).name().front() != 'A') continue;
+            Press("Canvas/QuizPanel/GamePanel/Options/#" + std::to_string(i));
+            break;
+        }
+        WaitForNextQuestion();
+    }
+    EXPECT_TRUE(Shown(kGameCompletePanel));
+    EXPECT_EQ(Text(kCoinText), "20");
+    EXPECT_EQ(store().GetInt("Level 3"), 2);
+    EXPECT_EQ(online->CallsOf("AddPlayerScore").at(0).leaderboardId, "fastest_time2");
+
+    Press("Canvas/QuizPanel/GameCompletePanel/CloseButton");
+    EXPECT_FALSE(Shown(kGameCompletePanel));
+    EXPECT_EQ(Text(kTimerText), "01:00");
+}
+
+TEST_F(IslandSceneTest, GameOverCloseHidesThePanelAndRetryReloads) {
+    LoadIsland(5);
+    health().SetHealth(1);
+    StartLevel(1);
+    AnswerWrongly();
+    ASSERT_TRUE(Shown(kGameOverPanel));
+    Press("Canvas/QuizPanel/GameOverPanel/CloseButton");
+    EXPECT_FALSE(Shown(kGameOverPanel));
+    EXPECT_EQ(Text(kTimerText), "01:00");
+
+    Object(kGameOverPanel).SetActive(true);
+    Press("Canvas/QuizPanel/GameOverPanel/RetryButton");  // the reload ends this frame
+    Step();
+    EXPECT_FLOAT_EQ(health().currentHealth(), 3.0f);
+    EXPECT_FALSE(Shown(kGameOverPanel));
+}
+
+TEST_F(IslandSceneTest, StopButtonStopsARunningGame) {
+    LoadIsland(5);
+    StartLevel(1);
+    Press("Canvas/QuizPanel/StopButton");
+    EXPECT_EQ(manager().GameStatus(), GameStatus::NEXT);
+    EXPECT_FALSE(store().HasKey("Level 1"));
+}
+
+TEST_F(IslandSceneTest, RegisteredWithTheLoadedContent) {
+    const QuizContent content = LoadQuizContent("content/quiz");
+    ASSERT_TRUE(content.ok()) << content.FaultReport();
+    RegisterIslandScene(content);
+    ASSERT_TRUE(SceneManager::HasScene("Island"));
+    SceneManager::LoadScene("Island");
+    Step();
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Island");
+    Step();
+    ASSERT_EQ(manager().QuizData().size(), 3u);
+    StartLevel(1);
+    EXPECT_EQ(manager().RemainingQuestions() + 1, content.categories[0]->questions.size());
+}
+
+}  // namespace
+}  // namespace qw::test

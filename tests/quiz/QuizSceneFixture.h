@@ -1,0 +1,144 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "FakeOnlineServices.h"
+#include "content/IslandScene.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "quiz/Health.h"
+#include "quiz/QuizGameUI.h"
+#include "quiz/QuizManager.h"
+
+// The island's quiz, built by the real scene builder around small categories of text questions:
+// question i of a category asks "Q<i>" with the options "A<i>" (correct) to "D<i>".
+namespace qw::test {
+
+inline std::shared_ptr<const QuizDataScriptable> TextCategory(const std::string& name, int count) {
+    auto category = std::make_shared<QuizDataScriptable>();
+    category->categoryName = name;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        Question q;
+        q.questionInfo = name + " Q" + n;
+        q.options = {"A" + n, "B" + n, "C" + n, "D" + n};
+        q.correctAns = "A" + n;
+        category->questions.push_back(std::move(q));
+    }
+    return category;
+}
+
+inline AudioClip MakeClip(const std::string& path, float length) {
+    return std::make_shared<const AudioClipAsset>(AudioClipAsset{path, length});
+}
+
+inline constexpr const char* kQuizPanel = "Canvas/QuizPanel";
+inline constexpr const char* kGamePanel = "Canvas/QuizPanel/GamePanel";
+inline constexpr const char* kGameOverPanel = "Canvas/QuizPanel/GameOverPanel";
+inline constexpr const char* kGameCompletePanel = "Canvas/QuizPanel/GameCompletePanel";
+inline constexpr const char* kTimerText = "Canvas/QuizPanel/TimerText";
+inline constexpr const char* kScoreText = "Canvas/QuizPanel/ScoreText";
+inline constexpr const char* kCoinText = "Canvas/CoinText";
+
+class QuizSceneTest : public EngineTest {
+  protected:
+    // Frames of 0.25 s keep every game time exact in a float (and stay below the engine's cap of
+    // a frame's game time).
+    static constexpr double kStep = 0.25;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        online = &FakeOnlineServices::Install();
+        online->signedIn = true;
+    }
+
+    // Loads the island with `categories` (level 1 first) and runs its first frame.
+    void LoadIsland(std::vector<std::shared_ptr<const QuizDataScriptable>> categories) {
+        categories_ = std::move(categories);
+        LoadScene([this](Scene& scene) { BuildIslandScene(scene, categories_); }, "Island");
+        Step();
+    }
+    void LoadIsland(int questionsPerLevel = 3) {
+        LoadIsland({TextCategory("First", questionsPerLevel),
+                    TextCategory("Second", questionsPerLevel),
+                    TextCategory("Third", questionsPerLevel)});
+    }
+
+    void Step(int frames = 1) { Frames(frames, kStep); }
+    // Two frames cover the 0.4 s between an answer and the next question.
+    void WaitForNextQuestion() { Step(2); }
+    // Frames of kStep until game time reaches `time`.
+    void RunUntil(double time) {
+        while (Clock::TimeAsDouble() + 1e-9 < time) Step();
+    }
+
+    SceneObject& Object(const std::string& path) {
+        SceneObject* o = SceneManager::ActiveScene().Find(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    template <class T>
+    T& At(const std::string& path) {
+        T* c = Object(path).GetComponent<T>();
+        if (!c) throw std::runtime_error("no such component at " + path);
+        return *c;
+    }
+    QuizManager& manager() { return At<QuizManager>("QuizManager"); }
+    QuizGameUI& ui() { return At<QuizGameUI>("QuizGameUI"); }
+    Health& health() { return At<Health>("Player"); }
+    bool Shown(const std::string& path) { return Object(path).activeInScene(); }
+    std::string Text(const std::string& path) { return At<TextLabel>(path).text(); }
+
+    // Presses a button as a player does and runs the frame that handles the press.
+    void Press(const std::string& path) {
+        At<Button>(path).Press();
+        Step();
+    }
+    void StartLevel(int level) {
+        Press("Canvas/QuizPanel/Levels/Level" + std::to_string(level) + "Button");
+    }
+    Button& OptionButton(int index) {
+        return At<Button>("Canvas/QuizPanel/GamePanel/Options/#" + std::to_string(index));
+    }
+    // The option button showing `text`; the first one when `correct` is false and none matches.
+    Button& OptionNamed(const std::string& text) {
+        for (int i = 0; i < 4; ++i)
+            if (OptionButton(i).name() == text) return OptionButton(i);
+        throw std::runtime_error("no option " + text);
+    }
+    Button& CorrectOption() { return OptionNamed(manager().selectedQuestion().correctAns); }
+    Button& WrongOption() {
+        for (int i = 0; i < 4; ++i)
+            if (OptionButton(i).name() != manager().selectedQuestion().correctAns)
+                return OptionButton(i);
+        throw std::runtime_error("no wrong option");
+    }
+    // Answers the question on screen in the next frame.
+    void AnswerCorrectly() {
+        CorrectOption().Press();
+        Step();
+    }
+    void AnswerWrongly() {
+        WrongOption().Press();
+        Step();
+    }
+    Color ImageColor(Button& button) { return button.GetComponent<Image>()->color(); }
+
+    bool LogHas(const std::vector<std::string>& log, const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+
+    FakeOnlineServices* online = nullptr;
+
+  private:
+    std::vector<std::shared_ptr<const QuizDataScriptable>> categories_;
+};
+
+}  // namespace qw::test
