@@ -2,8 +2,7 @@
 
 #include "quiz/QuizContent.h"
 
-// Registers every scene of the game with the scene manager; the first entry of GameSceneOrder
-// is the one a run starts with.
+// Registers every scene of the game with the scene manager, and names the one a run starts with.
 namespace qw {
 
 void RegisterGameScenes(const QuizContent& content);

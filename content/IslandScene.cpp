@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameController.h"
 #include "data/SaveKeys.h"
 #include "online/LeaderboardManager.h"
 #include "platform/Audio.h"
@@ -231,6 +232,7 @@ void BuildIslandScene(Scene& scene, const Categories& categories) {
     const QuizScreen screen = BuildQuizScreen(canvas);
 
     // Managers sit on root objects that stay shown, so their calls and routines always run.
+    scene.CreateObject("GameController").AddComponent<GameController>();
     QuizManager& manager = scene.CreateObject("QuizManager").AddComponent<QuizManager>();
     QuizGameUI& ui = scene.CreateObject("QuizGameUI").AddComponent<QuizGameUI>();
     WireQuizManager(manager, ui, categories, health, coins, leaderboards);
