@@ -164,7 +164,8 @@ def player_frame(skin_name, pose, frame_index=0):
     _side_leg(c, skin, hip_near, ankle_near, False)
     _side_head(c, skin, x + 3, 62 + bob)
     if "scarf" in skin:
-        c.capsule((x - 9, 96 + bob), (x + 10, 97 + bob), 5, skin["scarf"], outline_of(skin["scarf"]))
+        scarf = skin["scarf"]
+        c.capsule((x - 9, 96 + bob), (x + 10, 97 + bob), 5, scarf, outline_of(scarf))
     if "hat" in skin:
         _explorer_hat(c, skin, x + 3, 62 + bob)
     _side_arm(c, skin, (shoulder[0] + 3, shoulder[1] + 1), pose["arm"], False)

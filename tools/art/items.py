@@ -133,8 +133,9 @@ def badge_complete_quiz_10s():
                 (64 + 19 * math.cos(a), 56 + 19 * math.sin(a))], outline_of(blue), 1.6)
     # Ten seconds of a minute is a sixth of the dial: the hand and a wedge show it.
     c.pie(64, 56, 15, -90, -30, shade(blue, 0.4))
-    c.line([(64, 56), (64 + 15 * math.cos(math.radians(-30)), 56 + 15 * math.sin(math.radians(-30)))],
-           hex_colour("e8505b"), 3)
+    hand = math.radians(-30)
+    c.line([(64, 56), (64 + 15 * math.cos(hand), 56 + 15 * math.sin(hand))], hex_colour("e8505b"),
+           3)
     c.circle(64, 56, 3, outline_of(blue))
     return c.result()
 

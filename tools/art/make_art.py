@@ -6,11 +6,8 @@ script: seeds are fixed and the PNG files carry no time or text chunks, so a sec
 byte-identical files. --check compares against the folder instead of writing to it.
 """
 
-import argparse
-import hashlib
 import os
 import sys
-import tempfile
 
 # Keeps the source tree free of compiled caches.
 sys.dont_write_bytecode = True
@@ -20,7 +17,7 @@ import characters  # noqa: E402
 import items  # noqa: E402
 import terrain  # noqa: E402
 import ui  # noqa: E402
-from drawing import save_png  # noqa: E402
+from drawing import generator_main, save_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -88,11 +85,6 @@ def readme(groups, out):
     return "\n".join(lines)
 
 
-def digest(path):
-    with open(path, "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()
-
-
 def write_all(out):
     groups = build()
     for _, _, files in groups:
@@ -100,31 +92,8 @@ def write_all(out):
             save_png(image, os.path.join(out, path))
     with open(os.path.join(out, "README.md"), "w", encoding="utf-8") as f:
         f.write(readme(groups, out))
-    return groups
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(ROOT, "content", "art"),
-                        help="folder to write (default: content/art)")
-    parser.add_argument("--check", action="store_true",
-                        help="compare a fresh run with --out instead of writing to it")
-    args = parser.parse_args()
-    if not args.check:
-        groups = write_all(args.out)
-        count = sum(len(files) for _, _, files in groups)
-        print(f"wrote {count} pictures and README.md to {args.out}")
-        return 0
-    with tempfile.TemporaryDirectory() as fresh:
-        groups = write_all(fresh)
-        names = [path for _, _, files in groups for path, _ in files] + ["README.md"]
-        differ = [n for n in names if not os.path.exists(os.path.join(args.out, n))
-                  or digest(os.path.join(args.out, n)) != digest(os.path.join(fresh, n))]
-    for name in differ:
-        print(f"differs: {os.path.join(args.out, name)}")
-    print(f"{len(names) - len(differ)} of {len(names)} files match")
-    return 1 if differ else 0
+    return [path for _, _, files in groups for path, _ in files] + ["README.md"]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(generator_main(__doc__, os.path.join(ROOT, "content", "art"), write_all))

@@ -42,12 +42,17 @@ def _blotches(img, rng, base, count, spread):
     img.alpha_composite(layer)
 
 
-def grass():
-    rng = random.Random(1201)
-    base = hex_colour("7cc46a")
+def _ground(seed, base, blotches, spread):
+    """A fresh tile of the base colour with soft lighter and darker patches."""
+    rng = random.Random(seed)
     img = Image.new("RGBA", (SIZE * SS, SIZE * SS), base)
-    _blotches(img, rng, base, 46, 0.12)
-    d = ImageDraw.Draw(img)
+    _blotches(img, rng, base, blotches, spread)
+    return rng, img, ImageDraw.Draw(img)
+
+
+def grass():
+    base = hex_colour("7cc46a")
+    rng, img, d = _ground(1201, base, 46, 0.12)
     light, dark = shade(base, 0.22), shade(base, -0.2)
     for _ in range(520):
         x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
@@ -66,11 +71,8 @@ def grass():
 
 
 def sand():
-    rng = random.Random(2203)
     base = hex_colour("ead39c")
-    img = Image.new("RGBA", (SIZE * SS, SIZE * SS), base)
-    _blotches(img, rng, base, 40, 0.06)
-    d = ImageDraw.Draw(img)
+    rng, img, d = _ground(2203, base, 40, 0.06)
     ripple = mix(base, hex_colour("c9a96a"), 0.55)
     # Ripples repeat 8 times down the tile and 2 or 3 times across it, so they wrap exactly.
     for row in range(8):
