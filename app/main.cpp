@@ -1,8 +1,10 @@
-// quizworld: the game's executable. Without a subcommand it plays the first scene; `session`
-// runs a scripted headless session; `check-content` checks quiz content offline.
+// quizworld: the game's executable. Without a subcommand it opens the window and plays the first
+// scene; `--screenshot` draws a picture of it off-screen; `session` runs a scripted headless
+// session; `check-content` checks quiz content offline.
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,9 @@
 #include "engine/runtime/StartupFaults.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/window/ErrorScreen.h"
+#include "engine/window/GameWindow.h"
+#include "engine/window/WindowLoop.h"
 #include "platform/Random.h"
 #include "quiz/QuizContent.h"
 
@@ -29,9 +34,19 @@ using namespace qw;
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: quizworld [OPTIONS]                 play (until the window exists: a short headless demo)
+constexpr const char* kUsage = R"(usage: quizworld [OPTIONS]                 play in a window (with no display: the headless demo)
+       quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [OPTIONS]
+                                             draw what a player would see, off-screen, to a PNG
+       quizworld --headless-demo [OPTIONS]   play a short demo session headless and print it
        quizworld session FILE|- [OPTIONS]    run a scripted headless session (docs/sessions.md)
        quizworld check-content DIR           check quiz content; lists every fault
+screenshots:
+  --screenshot FILE   runs the window build off-screen (the current display, else SDL's
+                      offscreen driver; or run it under xvfb-run -a) and writes a PNG
+  --session SCRIPT    a session script (docs/sessions.md) to run first; without one, or when it
+                      loads no scene, the first scene of the game is played
+  --after SECONDS     game seconds to run (frames of 1/60 s) before the picture is taken
+                      (default 1, or 0 after a session)
 options:
   --data-dir DIR      where the save file lives (default $QUIZWORLD_DATA_DIR, else
                       $XDG_DATA_HOME/quizworld, else ~/.local/share/quizworld)
@@ -46,6 +61,9 @@ struct Options {
     std::string argument;
     std::optional<fs::path> dataDir, contentDir, settingsFile;
     std::optional<std::uint64_t> seed;
+    std::optional<std::string> screenshot, screenshotSession;
+    std::optional<double> after;
+    bool headlessDemo = false;
 };
 
 int UsageError(const std::string& message) {
@@ -91,6 +109,24 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--screenshot" || a == "--session") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            (a == "--screenshot" ? o.screenshot : o.screenshotSession) = *v;
+        } else if (a == "--after") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            double seconds = -1;
+            auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+            if (ec != std::errc() || p != v->data() + v->size() || !(seconds >= 0) ||
+                seconds > 3600) {
+                exitCode = UsageError("--after needs a number of seconds from 0 to 3600, got \"" +
+                                      *v + "\"");
+                return std::nullopt;
+            }
+            o.after = seconds;
+        } else if (a == "--headless-demo") {
+            o.headlessDemo = true;
         } else if (a.rfind("--", 0) == 0) {
             exitCode = UsageError("unknown option " + a);
             return std::nullopt;
@@ -105,6 +141,21 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
     }
     if (!o.command.empty() && o.argument.empty()) {
         exitCode = UsageError(o.command + " needs " + (o.command == "session" ? "FILE" : "DIR"));
+        return std::nullopt;
+    }
+    if ((o.screenshotSession || o.after) && !o.screenshot) {
+        exitCode = UsageError(std::string(o.after ? "--after" : "--session") +
+                              " goes with --screenshot (a headless session is `quizworld session "
+                              "FILE`)");
+        return std::nullopt;
+    }
+    if ((o.screenshot || o.headlessDemo) && !o.command.empty()) {
+        exitCode = UsageError(std::string(o.screenshot ? "--screenshot" : "--headless-demo") +
+                              " does not go with " + o.command);
+        return std::nullopt;
+    }
+    if (o.screenshot && o.headlessDemo) {
+        exitCode = UsageError("--screenshot and --headless-demo do not go together");
         return std::nullopt;
     }
     return o;
@@ -181,6 +232,89 @@ int RunSession(const std::string& file, std::string_view name) {
     return runner.Run(in, name);
 }
 
+// The demo session: what a run shows where no window can be opened.
+int RunHeadlessDemo(const fs::path& contentDir) {
+    const fs::path demo = contentDir / "sessions" / "demo.session";
+    std::printf("quizworld: playing the headless demo %s\n", demo.string().c_str());
+    std::fflush(stdout);
+    return RunSession(demo.string(), demo.filename().string());
+}
+
+// A run in the window: the error screen when start-up found faults, then the first scene until
+// the player closes the window. Falls back to the headless demo when no display can be opened.
+int Play(const fs::path& contentDir, bool started) {
+    auto& runtime = engine::Runtime::Get();
+    std::string error;
+    auto window = engine::GameWindow::Open({}, error, /*requireDisplay=*/true);
+    if (!window) {
+        std::fprintf(stderr, "quizworld: %s; playing the headless demo instead (--headless-demo)\n",
+                     error.c_str());
+        if (!started) return 1;
+        runtime.SetDevelopmentRun(true);
+        runtime.UseDesktopPlatform(false);
+        engine::EngineLog::SetEchoToStderr(false);
+        return RunHeadlessDemo(contentDir);
+    }
+    if (!engine::StartupFaults::All().empty()) {
+        engine::ErrorScreen screen(engine::StartupFaults::All(), started);
+        if (screen.Show(*window) == engine::ErrorScreen::Outcome::Closed || !started)
+            return started ? 0 : 1;
+    }
+    runtime.LoadSceneNow(FirstGameScene());
+    engine::WindowLoop loop(*window);
+    loop.Run();
+    return 0;
+}
+
+// A picture of what the player would see, drawn off-screen after an optional session script
+// and `after` seconds of frames. Faults that stop the game give a picture of the error screen.
+int Screenshot(const Options& o, bool started) {
+    auto& runtime = engine::Runtime::Get();
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!display && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::WindowOptions windowOptions;
+    windowOptions.hidden = true;
+    windowOptions.vsync = false;
+    std::string error;
+    auto window = engine::GameWindow::Open(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr,
+                     "quizworld: cannot draw off-screen: %s (try: xvfb-run -a quizworld ...)\n",
+                     error.c_str());
+        return 1;
+    }
+    engine::FrameImage image;
+    int code = 0;
+    if (!started) {
+        const engine::ErrorScreen screen(engine::StartupFaults::All(), false);
+        image = window->Capture([&](int w, int h) {
+            window->ui().Begin(w, h);
+            screen.Draw(window->ui(), w, h, false);
+            window->ui().End();
+        });
+        code = 1;
+    } else {
+        if (o.screenshotSession) {
+            code = RunSession(*o.screenshotSession, *o.screenshotSession);
+            if (code != 0) return code;
+        }
+        if (SceneManager::ActiveSceneName().empty()) runtime.LoadSceneNow(FirstGameScene());
+        const double after = o.after.value_or(o.screenshotSession ? 0.0 : 1.0);
+        constexpr double kFrame = 1.0 / 60.0;
+        for (long i = 0, frames = std::lround(after / kFrame); i < frames; ++i)
+            runtime.Frame(kFrame);
+        engine::WindowLoop loop(*window);
+        image = loop.Capture();
+    }
+    if (!image.SavePng(*o.screenshot, error)) {
+        std::fprintf(stderr, "quizworld: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "quizworld: wrote %s (%dx%d)\n", o.screenshot->c_str(), image.width,
+                 image.height);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,20 +325,29 @@ int main(int argc, char** argv) {
 
     const fs::path contentDir = FindContentDir(*options);
     auto& runtime = engine::Runtime::Get();
-    // Sessions and the demo are development runs: the engine log stays on for them.
-    runtime.SetDevelopmentRun(true);
-    engine::EngineLog::SetEchoToStderr(false);
-    Random::Seed(options->seed.value_or(options->command == "session" ? 0 : std::random_device{}()));
-    if (!StartUp(*options, contentDir)) return 1;
+    // Sessions, screenshots and the demo are development runs: the engine log stays on for them
+    // and is read from its capture. Only play in the window is the game as players run it.
+    const bool play = options->command.empty() && !options->screenshot && !options->headlessDemo;
+    runtime.SetDevelopmentRun(!play);
+    runtime.UseDesktopPlatform(play);
+    engine::EngineLog::SetEchoToStderr(play);
+    // Runs that are read back (sessions, pictures) replay the same way by default.
+    const bool reproducible = options->command == "session" || options->screenshot;
+    Random::Seed(options->seed.value_or(reproducible ? 0 : std::random_device{}()));
+    const bool started = StartUp(*options, contentDir);
 
     int code = 0;
-    if (options->command == "session") {
+    if (options->screenshot) {
+        code = Screenshot(*options, started);
+    } else if (!started) {
+        // Play still opens the window, to show the faults there as well.
+        code = play ? Play(contentDir, false) : 1;
+    } else if (options->command == "session") {
         code = RunSession(options->argument, options->argument);
+    } else if (options->headlessDemo) {
+        code = RunHeadlessDemo(contentDir);
     } else {
-        // Until the window exists, a run plays the demo session and prints what it shows.
-        const fs::path demo = contentDir / "sessions" / "demo.session";
-        std::printf("quizworld runs headless for now; playing %s\n", demo.string().c_str());
-        code = RunSession(demo.string(), demo.filename().string());
+        code = Play(contentDir, true);
     }
     runtime.Shutdown();
     return code;

@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libbox2d-dev libbullet-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev fonts-dejavu-core
+  libgl1-mesa-dri xvfb xauth
 )
 
 missing=()

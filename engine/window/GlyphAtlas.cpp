@@ -1,0 +1,80 @@
+#include "engine/window/GlyphAtlas.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace qw::engine {
+
+namespace {
+constexpr int kWhitePatch = 4;
+constexpr int kPadding = 1;  // keeps linear filtering from bleeding between glyphs
+}  // namespace
+
+GlyphAtlas::GlyphAtlas() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    whiteUv_ = (kWhitePatch / 2.0f) / kSize;
+    Clear();
+}
+
+GlyphAtlas::~GlyphAtlas() {
+    glDeleteTextures(1, &texture_);
+}
+
+void GlyphAtlas::Clear() {
+    entries_.clear();
+    const std::vector<std::uint8_t> white(kWhitePatch * kWhitePatch * 4, 255);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhitePatch, kWhitePatch, GL_RGBA, GL_UNSIGNED_BYTE,
+                    white.data());
+    shelfX_ = kWhitePatch + kPadding;
+    shelfY_ = 0;
+    shelfHeight_ = kWhitePatch;
+}
+
+const GlyphAtlas::Entry* GlyphAtlas::Find(Font& font, bool bold, char32_t codepoint) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(font.pixelSize()) << 33) |
+                              (static_cast<std::uint64_t>(bold) << 32) | codepoint;
+    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
+
+    SDL_Surface* rendered = font.Render(font.GlyphOf(codepoint).codepoint);
+    if (!rendered) return &entries_.emplace(key, Entry{0, 0, 0, 0, 0, 0}).first->second;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!surface) return &entries_.emplace(key, Entry{0, 0, 0, 0, 0, 0}).first->second;
+
+    const int w = surface->w, h = surface->h;
+    if (shelfX_ + w > kSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_ + kPadding;
+        shelfHeight_ = 0;
+    }
+    if (w > kSize || shelfY_ + h > kSize) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    surface->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    SDL_FreeSurface(surface);
+
+    const float s = static_cast<float>(kSize);
+    const Entry entry{shelfX_ / s, shelfY_ / s, (shelfX_ + w) / s, (shelfY_ + h) / s, w, h};
+    shelfX_ += w + kPadding;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return &entries_.emplace(key, entry).first->second;
+}
+
+}  // namespace qw::engine

@@ -1,0 +1,157 @@
+#include "engine/window/QuadBatch.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace qw::engine {
+
+namespace {
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform vec2 viewport;
+out vec2 fragmentUv;
+out vec4 fragmentColor;
+void main() {
+    gl_Position = vec4(position.x / viewport.x * 2.0 - 1.0, 1.0 - position.y / viewport.y * 2.0, 0.0, 1.0);
+    fragmentUv = uv;
+    fragmentColor = color;
+}
+)";
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec2 fragmentUv;
+in vec4 fragmentColor;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() {
+    outColor = fragmentColor * texture(picture, fragmentUv);
+}
+)";
+
+// Throws with the driver's log when a shader or program step failed; `object` is deleted then.
+void Check(GLuint object, bool program) {
+    GLint ok = 0;
+    (program ? glGetProgramiv : glGetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS,
+                                               &ok);
+    if (ok) return;
+    char log[1024] = {};
+    (program ? glGetProgramInfoLog : glGetShaderInfoLog)(object, sizeof log, nullptr, log);
+    (program ? glDeleteProgram : glDeleteShader)(object);
+    throw std::runtime_error(std::string("the UI shader does not ") +
+                             (program ? "link: " : "compile: ") + log);
+}
+
+GLuint CompileShader(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    Check(shader, false);
+    return shader;
+}
+
+std::uint8_t Channel(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+}  // namespace
+
+QuadBatch::QuadBatch() {
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    Check(program_, true);
+    viewportUniform_ = glGetUniformLocation(program_, "viewport");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+
+    // Every quad is two triangles of the same four-vertex pattern: one static index buffer.
+    std::vector<std::uint16_t> indices;
+    indices.reserve(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const auto base = static_cast<std::uint16_t>(q * 4);
+        for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(base + i));
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(std::uint16_t), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    vertices_.reserve(kMaxQuads * 4);
+}
+
+QuadBatch::~QuadBatch() {
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteProgram(program_);
+}
+
+void QuadBatch::Begin(int width, int height) {
+    vertices_.clear();
+    texture_ = 0;
+    drawCalls_ = 0;
+    glUseProgram(program_);
+    glUniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
+}
+
+void QuadBatch::Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1,
+                     float v1, Color color) {
+    if (texture != texture_ || vertices_.size() >= kMaxQuads * 4) {
+        Flush();
+        texture_ = texture;
+    }
+    const std::uint8_t r = Channel(color.r), g = Channel(color.g), b = Channel(color.b),
+                       a = Channel(color.a);
+    const float x0 = rect.x, y0 = rect.y, x1 = rect.Right(), y1 = rect.Bottom();
+    vertices_.push_back({x0, y0, u0, v0, r, g, b, a});
+    vertices_.push_back({x1, y0, u1, v0, r, g, b, a});
+    vertices_.push_back({x0, y1, u0, v1, r, g, b, a});
+    vertices_.push_back({x1, y1, u1, v1, r, g, b, a});
+}
+
+void QuadBatch::Flush() {
+    if (vertices_.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    // Orphaning the buffer lets the driver hand out fresh memory instead of waiting on the GPU.
+    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                   nullptr);
+    glBindVertexArray(0);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+}  // namespace qw::engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
+#include "platform/UiLayout.h"
+
+// Textured, coloured quads in window pixels, gathered in one dynamic vertex buffer and drawn with
+// as few draw calls as texture changes allow.
+namespace qw::engine {
+
+class QuadBatch {
+  public:
+    // Needs the window's GL context to be current; throws std::runtime_error when the shader does
+    // not build.
+    QuadBatch();
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    // Starts a frame on a surface of `width` × `height` pixels (y grows downwards).
+    void Begin(int width, int height);
+    void Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1, float v1,
+              Color color);
+    // Draws what has been gathered.
+    void Flush();
+    // Draw calls since Begin.
+    int drawCalls() const noexcept { return drawCalls_; }
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    static constexpr std::size_t kMaxQuads = 8192;
+
+    unsigned program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    int viewportUniform_ = -1;
+    unsigned texture_ = 0;
+    std::vector<Vertex> vertices_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace qw::engine

@@ -1,0 +1,72 @@
+#include "engine/window/UiPainter.h"
+
+#include <algorithm>
+
+namespace qw::engine {
+
+namespace {
+constexpr float kFieldPadding = 10;  // reference pixels between a field's edge and its text
+
+Color Scaled(Color c, float rgb, float alpha = 1) {
+    return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha};
+}
+
+TextFormat FormatOf(const SceneObject& object, TextAlign fallbackAlign) {
+    TextFormat format;
+    format.align = fallbackAlign;
+    if (const TextStyle* style = EnabledComponentOf<TextStyle>(object)) {
+        format.fontSize = style->fontSize;
+        format.align = style->align;
+        format.bold = style->bold;
+        format.wrap = style->wrap;
+    }
+    return format;
+}
+
+// Dark text on a light field, light text on a dark one.
+Color FieldTextColor(const Image* background) {
+    if (!background) return Color::White();
+    const Color c = background->color();
+    const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return luminance > 0.5f ? Color{0.08f, 0.08f, 0.1f, 1} : Color::White();
+}
+}  // namespace
+
+Color ButtonTint(const Button& button, const UiLooks& looks, Color color) {
+    if (!button.CanBePressed()) return Scaled(color, 0.7f, 0.6f);
+    const bool hovered = looks.hovered == &button;
+    if (looks.pressed == &button) return Scaled(color, hovered ? 0.72f : 0.85f);
+    return hovered ? Scaled(color, 0.88f) : color;
+}
+
+void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
+    for (const UiNode& node : tree.nodes()) {
+        const SceneObject& object = *node.object;
+        const Image* image = EnabledComponentOf<Image>(object);
+        if (image) {
+            Color color = image->color();
+            if (const Button* button = EnabledComponentOf<Button>(object))
+                color = ButtonTint(*button, looks, color);
+            renderer.Picture(node.rect, image->sprite(), color, image->fillAmount());
+        }
+        if (InputField* field = EnabledComponentOf<InputField>(object)) {
+            const float pad = kFieldPadding * node.scale;
+            const ScreenRect inner{node.rect.x + pad, node.rect.y,
+                                   std::max(0.0f, node.rect.width - 2 * pad), node.rect.height};
+            TextFormat format = FormatOf(object, TextAlign::Left);
+            format.wrap = false;
+            const Color color = FieldTextColor(image);
+            const TextLayoutResult text =
+                renderer.Text(inner, {{field->text(), color}}, format, node.scale);
+            if (looks.focused == field && looks.caretShown)
+                renderer.Fill({text.caret.x + 1, text.caret.y, std::max(1.0f, 2 * node.scale),
+                               text.lineHeight},
+                              color);
+        }
+        if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
+            renderer.Text(node.rect, label->Runs(), FormatOf(object, TextAlign::Center),
+                          node.scale);
+    }
+}
+
+}  // namespace qw::engine

@@ -1,0 +1,70 @@
+#include "engine/window/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw::engine {
+
+namespace {
+constexpr std::size_t kMaxFonts = 24;
+
+// Fonts are rendered at whole pixel sizes.
+int PixelSize(float fontSize, float scale) {
+    return std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
+}
+}  // namespace
+
+UiRenderer::UiRenderer() = default;
+
+void UiRenderer::Begin(int width, int height) {
+    // Sizes a resized window no longer uses would pile up otherwise.
+    if (fonts_.size() > kMaxFonts) fonts_.Clear();
+    batch_.Begin(width, height);
+}
+
+void UiRenderer::End() {
+    batch_.Flush();
+}
+
+void UiRenderer::Fill(const ScreenRect& rect, Color color) {
+    if (color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    batch_.Quad(atlas_.texture(), rect, atlas_.whiteU(), atlas_.whiteV(), atlas_.whiteU(),
+                atlas_.whiteV(), color);
+}
+
+void UiRenderer::Picture(const ScreenRect& rect, const Sprite& sprite, Color color, float fill) {
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    ScreenRect shown = rect;
+    shown.width = rect.width * fill;
+    const unsigned texture = sprite ? sprites_.Get(sprite->path) : 0;
+    if (!texture) {
+        Fill(shown, color);
+        return;
+    }
+    if (color.a <= 0 || shown.width <= 0 || shown.height <= 0) return;
+    batch_.Quad(texture, shown, 0, 0, fill, 1, color);
+}
+
+TextLayoutResult UiRenderer::Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
+                                  const TextFormat& format, float scale, float clipBottom) {
+    Font& font = fonts_.Get(PixelSize(format.fontSize, scale), format.bold);
+    TextLayoutResult layout = LayOutText(runs, font, rect, format.align, format.wrap);
+    for (const PlacedGlyph& g : layout.glyphs) {
+        if (g.color.a <= 0 || g.y + layout.lineHeight > clipBottom) continue;
+        const GlyphAtlas::Entry* entry = atlas_.Find(font, format.bold, g.codepoint);
+        if (!entry) {
+            // Full: draw what uses the old contents, then start the atlas afresh.
+            batch_.Flush();
+            atlas_.Clear();
+            entry = atlas_.Find(font, format.bold, g.codepoint);
+            if (!entry) continue;
+        }
+        if (entry->width == 0) continue;
+        batch_.Quad(atlas_.texture(),
+                    {g.x, g.y, static_cast<float>(entry->width), static_cast<float>(entry->height)},
+                    entry->u0, entry->v0, entry->u1, entry->v1, g.color);
+    }
+    return layout;
+}
+
+}  // namespace qw::engine

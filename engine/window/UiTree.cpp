@@ -1,0 +1,71 @@
+#include "engine/window/UiTree.h"
+
+#include <algorithm>
+
+namespace qw::engine {
+
+namespace {
+bool TakesPointer(const SceneObject& object) {
+    if (EnabledComponentOf<Button>(object) || EnabledComponentOf<InputField>(object)) return true;
+    const Image* image = EnabledComponentOf<Image>(object);
+    return image && image->color().a > 0 && image->fillAmount() > 0;
+}
+}  // namespace
+
+bool UiTree::IsCanvas(const SceneObject& object) {
+    return object.parent() == nullptr &&
+           (object.GetComponent<UiCanvas>() != nullptr || object.name() == "Canvas");
+}
+
+void UiTree::Build(const Scene& scene, int width, int height) {
+    nodes_.clear();
+    for (std::size_t r = 0; r < scene.RootCount(); ++r) {
+        SceneObject& root = scene.Root(r);
+        if (!root.activeInScene() || root.destroyPending() || !IsCanvas(root)) continue;
+        const UiCanvas* canvas = root.GetComponent<UiCanvas>();
+        const Vector2 reference =
+            canvas && canvas->referenceResolution.x > 0 && canvas->referenceResolution.y > 0
+                ? canvas->referenceResolution
+                : UiCanvas::kDefaultReferenceResolution;
+        const float scale =
+            UiCanvas::Scale(reference, static_cast<float>(width), static_cast<float>(height));
+        nodes_.push_back(
+            {&root, {0, 0, static_cast<float>(width), static_cast<float>(height)}, scale, -1});
+        const int index = static_cast<int>(nodes_.size()) - 1;
+        for (std::size_t c = 0; c < root.ChildCount(); ++c) Add(root.Child(c), index, scale);
+    }
+}
+
+void UiTree::Add(SceneObject& object, int parent, float scale) {
+    if (!object.activeInScene() || object.destroyPending()) return;
+    const ScreenRect parentRect = nodes_[static_cast<std::size_t>(parent)].rect;
+    const UiRect* placed = EnabledComponentOf<UiRect>(object);
+    const UiPlacement placement = placed ? placed->placement : UiPlacement::Fill();
+    ScreenRect rect = placement.Resolve(parentRect, scale);
+    const Vector3 s = object.transform().localScale();
+    if (s.x != 1 || s.y != 1) {
+        const float px = rect.x + placement.pivot.x * rect.width;
+        const float py = rect.y + placement.pivot.y * rect.height;
+        const float w = rect.width * std::max(0.0f, s.x), h = rect.height * std::max(0.0f, s.y);
+        rect = {px - placement.pivot.x * w, py - placement.pivot.y * h, w, h};
+    }
+    nodes_.push_back({&object, rect, scale, parent});
+    const int index = static_cast<int>(nodes_.size()) - 1;
+    for (std::size_t c = 0; c < object.ChildCount(); ++c) Add(object.Child(c), index, scale);
+}
+
+UiHit UiTree::HitTest(Vector2 point) const {
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+        const UiNode& node = nodes_[i];
+        if (node.parent < 0 || !node.rect.Contains(point) || !TakesPointer(*node.object)) continue;
+        for (int n = static_cast<int>(i); n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent) {
+            const SceneObject& o = *nodes_[static_cast<std::size_t>(n)].object;
+            UiHit hit{EnabledComponentOf<Button>(o), EnabledComponentOf<InputField>(o)};
+            if (hit.button || hit.field) return hit;
+        }
+        return {};
+    }
+    return {};
+}
+
+}  // namespace qw::engine

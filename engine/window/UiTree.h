@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "platform/UiLayout.h"
+
+// The shown UI objects of a scene laid out for a drawing surface, in drawing order (scene
+// order: roots in order, each object before its children). A tree holds plain pointers into the
+// scene, so it is built right before each use and cleared after it, never kept across a frame.
+namespace qw::engine {
+
+// The object's component of type T when it is there and enabled, else nullptr.
+template <class T>
+T* EnabledComponentOf(const SceneObject& object) {
+    T* c = object.GetComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+struct UiNode {
+    SceneObject* object;
+    ScreenRect rect;  // window pixels
+    float scale;      // window pixels per reference pixel
+    int parent;       // index of the parent's node; -1 for a canvas
+};
+
+// What a press at a point reaches.
+struct UiHit {
+    Button* button = nullptr;
+    InputField* field = nullptr;
+};
+
+class UiTree {
+  public:
+    // Lays out every shown object under the scene's canvases for a `width` × `height` surface.
+    void Build(const Scene& scene, int width, int height);
+    void Clear() { nodes_.clear(); }
+    const std::vector<UiNode>& nodes() const noexcept { return nodes_; }
+
+    // The topmost object at `point` that takes the pointer (one with an enabled button or input
+    // field, or with a visible image), and the button or field that handles it: its own, or that
+    // of its nearest ancestor. Labels let the pointer through; an image that is no control and
+    // lies under no control swallows it (a panel covers what lies behind it).
+    UiHit HitTest(Vector2 point) const;
+
+    // Whether `object` is a canvas: a root object with a UiCanvas, or one named "Canvas".
+    static bool IsCanvas(const SceneObject& object);
+
+  private:
+    void Add(SceneObject& object, int parent, float scale);
+    std::vector<UiNode> nodes_;
+};
+
+}  // namespace qw::engine

@@ -1,0 +1,209 @@
+#include "engine/window/WindowInput.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+#include "engine/runtime/RuntimeImpl.h"
+#include "engine/window/GameWindow.h"
+#include "engine/window/TextLayout.h"
+
+namespace qw::engine {
+
+namespace {
+InputState& State() {
+    return RuntimeState().input;
+}
+}  // namespace
+
+std::optional<Key> WindowInput::KeyOf(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+    // SDL runs 1..9 then 0.
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (s - SDL_SCANCODE_1));
+    if (s == SDL_SCANCODE_0) return Key::Num0;
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
+    switch (s) {
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Menu;
+        case SDL_SCANCODE_MENU:
+            return Key::Menu;
+        case SDL_SCANCODE_RETURN:
+            return Key::Return;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Return;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+WindowInput::WindowInput(GameWindow& window) : window_(window) {
+    // SDL starts with text input on; it is on only while a field has focus, so that no
+    // on-screen keyboard or input method pops up over the game.
+    SDL_StopTextInput();
+}
+
+WindowInput::~WindowInput() {
+    ReleaseEverything();
+}
+
+Vector2 WindowInput::FingerPoint(float x, float y) const {
+    return {x * static_cast<float>(window_.DrawableWidth()),
+            y * static_cast<float>(window_.DrawableHeight())};
+}
+
+bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) hovered_.Reset();
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            hovered_ = tree.HitTest(window_.ToDrawable({static_cast<float>(e.motion.x),
+                                                        static_cast<float>(e.motion.y)}))
+                           .button;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
+            const Vector2 at = window_.ToDrawable(
+                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                hovered_ = tree.HitTest(at).button;
+                PointerDown(kMouse, at, tree);
+            } else {
+                PointerUp(kMouse, at, tree);
+            }
+            return true;
+        }
+        case SDL_FINGERDOWN:
+            PointerDown(e.tfinger.fingerId, FingerPoint(e.tfinger.x, e.tfinger.y), tree);
+            return true;
+        case SDL_FINGERUP:
+            PointerUp(e.tfinger.fingerId, FingerPoint(e.tfinger.x, e.tfinger.y), tree);
+            return true;
+        case SDL_KEYDOWN:
+            KeyDown(e.key);
+            return true;
+        case SDL_KEYUP:
+            KeyUp(e.key);
+            return true;
+        case SDL_TEXTINPUT:
+            if (InputField* field = focused_.get()) field->Type(field->text() + e.text.text);
+            return true;
+        default:
+            return true;
+    }
+}
+
+void WindowInput::PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tree) {
+    State().PressPointer();
+    const UiHit hit = tree.HitTest(at);
+    pressed_[pointer] = hit.button;
+    const bool typable = hit.field && hit.field->IsActiveAndEnabled() && hit.field->interactable();
+    Focus(typable ? hit.field : nullptr);
+}
+
+void WindowInput::PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    Button* down = it->second.get();
+    pressed_.erase(it);
+    // A press counts when it is let go over the button it started on.
+    if (down && tree.HitTest(at).button == down) down->Press();
+}
+
+void WindowInput::KeyDown(const SDL_KeyboardEvent& k) {
+    const SDL_Scancode s = k.keysym.scancode;
+    if (s == SDL_SCANCODE_F11) {
+        if (!k.repeat) window_.ToggleFullscreen();
+        return;
+    }
+    if (InputField* field = focused_.get()) {
+        // While the player types, keys edit the text and do not reach the game, except Escape.
+        if (s == SDL_SCANCODE_BACKSPACE && !field->text().empty()) {
+            field->Type(field->text().substr(0, LastCodepointStart(field->text())));
+        } else if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) {
+            Focus(nullptr);
+        }
+        if (s != SDL_SCANCODE_ESCAPE) return;
+    }
+    if (k.repeat) return;
+    const std::optional<Key> key = KeyOf(s);
+    if (!key) return;
+    if (*key == Key::Escape || *key == Key::Menu) {
+        State().TapKey(*key);
+        return;
+    }
+    State().HoldKey(*key);
+    held_.insert(*key);
+}
+
+void WindowInput::KeyUp(const SDL_KeyboardEvent& k) {
+    const std::optional<Key> key = KeyOf(k.keysym.scancode);
+    if (key && held_.erase(*key)) State().ReleaseKey(*key);
+}
+
+void WindowInput::Focus(InputField* field) {
+    if (field && focused_ == field) return;
+    focused_ = Ref<InputField>(field);
+    if (field) {
+        // The game should not walk while the player types a name.
+        for (Key key : held_) State().ReleaseKey(key);
+        held_.clear();
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void WindowInput::ReleaseEverything() {
+    for (Key key : held_) State().ReleaseKey(key);
+    held_.clear();
+    pressed_.clear();
+    hovered_.Reset();
+}
+
+void WindowInput::Refresh() {
+    const InputField* field = focused_.get();
+    if (focused_.WasSet() && (!field || !field->IsActiveAndEnabled() || !field->interactable()))
+        Focus(nullptr);
+}
+
+UiLooks WindowInput::Looks(bool caretShown) const {
+    UiLooks looks;
+    looks.hovered = hovered_;
+    if (auto mouse = pressed_.find(kMouse); mouse != pressed_.end()) {
+        looks.pressed = mouse->second;
+    } else if (!pressed_.empty()) {
+        looks.pressed = pressed_.begin()->second;
+    }
+    looks.focused = focused_;
+    looks.caretShown = caretShown;
+    return looks;
+}
+
+}  // namespace qw::engine

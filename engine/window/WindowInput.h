@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "engine/window/UiPainter.h"
+#include "engine/window/UiTree.h"
+#include "platform/Input.h"
+
+// Turns the window's events into the engine's input: mouse and touch press buttons (on release
+// over the button they went down on), focus input fields and give the primary-pointer press;
+// keys are held and released (W/A/S/D and the arrows drive the named axes), Escape is the menu
+// key, F11 toggles fullscreen; typed text (UTF-8) goes into the focused input field.
+namespace qw::engine {
+
+class GameWindow;
+
+class WindowInput {
+  public:
+    explicit WindowInput(GameWindow& window);
+    ~WindowInput();
+    WindowInput(const WindowInput&) = delete;
+    WindowInput& operator=(const WindowInput&) = delete;
+
+    // Handles one event against the UI as the player sees it (`tree`, built for the window's
+    // drawable size). Returns false when the event asks to close the window.
+    bool Handle(const SDL_Event& event, const UiTree& tree);
+    // Once a frame: lets go of a field that was hidden or locked since it got focus.
+    void Refresh();
+    UiLooks Looks(bool caretShown) const;
+    const Ref<InputField>& focused() const noexcept { return focused_; }
+
+    // The engine key for an SDL scancode, if the game has one.
+    static std::optional<Key> KeyOf(SDL_Scancode scancode);
+
+  private:
+    static constexpr std::int64_t kMouse = INT64_MIN;
+
+    void PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tree);
+    void PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree);
+    void KeyDown(const SDL_KeyboardEvent& key);
+    void KeyUp(const SDL_KeyboardEvent& key);
+    void Focus(InputField* field);
+    void ReleaseEverything();
+    Vector2 FingerPoint(float x, float y) const;
+
+    GameWindow& window_;
+    std::map<std::int64_t, Ref<Button>> pressed_;  // pointer → the button it went down on
+    Ref<Button> hovered_;
+    Ref<InputField> focused_;
+    std::set<Key> held_;
+};
+
+}  // namespace qw::engine

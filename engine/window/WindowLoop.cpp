@@ -1,0 +1,66 @@
+#include "engine/window/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/runtime/Runtime.h"
+#include "engine/window/UiPainter.h"
+#include "engine/window/UiRenderer.h"
+#include "platform/Clock.h"
+
+namespace qw::engine {
+
+namespace {
+constexpr double kCaretBlinkPeriod = 1.0;  // seconds of unscaled time: half shown, half hidden
+}
+
+WindowLoop::WindowLoop(GameWindow& window) : window_(window), input_(window) {}
+
+bool WindowLoop::HandleEvents() {
+    // Presses hit what the player saw: the scene as the last frame left it.
+    tree_.Build(SceneManager::ActiveScene(), window_.DrawableWidth(), window_.DrawableHeight());
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (!input_.Handle(event, tree_)) open = false;
+    tree_.Clear();
+    input_.Refresh();
+    return open;
+}
+
+bool WindowLoop::Step(double dt) {
+    if (!HandleEvents()) return false;
+    Runtime::Get().Frame(dt);
+    window_.Present([this](int w, int h) { Draw(w, h); });
+    return true;
+}
+
+void WindowLoop::Run() {
+    FramePacer pacer;
+    while (HandleEvents()) {
+        Runtime::Get().Frame(pacer.NextDelta());
+        window_.Present([this](int w, int h) { Draw(w, h); });
+        pacer.WaitForNextFrame(Clock::TargetFrameRate());
+    }
+}
+
+FrameImage WindowLoop::Capture() {
+    return window_.Capture([this](int w, int h) { Draw(w, h); });
+}
+
+void WindowLoop::Draw(int width, int height) {
+    const Scene& scene = SceneManager::ActiveScene();
+    if (world_) world_->Draw(scene, width, height);
+    tree_.Build(scene, width, height);
+    const bool caret = std::fmod(static_cast<double>(Clock::UnscaledTime()), kCaretBlinkPeriod) <
+                       kCaretBlinkPeriod / 2;
+    UiRenderer& ui = window_.ui();
+    ui.Begin(width, height);
+    PaintUi(tree_, input_.Looks(caret), ui);
+    ui.End();
+    uiDrawCalls_ = ui.drawCalls();
+    tree_.Clear();
+}
+
+}  // namespace qw::engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/window/FramePacer.h"
+#include "engine/window/GameWindow.h"
+#include "engine/window/UiTree.h"
+#include "engine/window/WindowInput.h"
+#include "engine/window/WorldRenderer.h"
+
+// The windowed frame loop: the window's events become input, the engine runs a frame, and the
+// active scene is drawn (world first, then the UI on top).
+namespace qw::engine {
+
+class WindowLoop {
+  public:
+    explicit WindowLoop(GameWindow& window);
+
+    // The renderer of the 3D world; without one the world is the window's clear colour.
+    void SetWorldRenderer(WorldRenderer* renderer) noexcept { world_ = renderer; }
+
+    // Handles the window's pending events; false once the player asked to close it.
+    bool HandleEvents();
+    // One frame of `dt` seconds: pending events, the engine's frame, its picture on screen.
+    // False, without running the frame, when the player closed the window.
+    bool Step(double dt);
+    // Plays until the window is closed: frame deltas from the monotonic clock, paced to the
+    // engine clock's target frame rate.
+    void Run();
+    // The active scene as the window shows it now.
+    FrameImage Capture();
+
+    WindowInput& input() noexcept { return input_; }
+    // Draw calls of the UI in the last picture.
+    int uiDrawCalls() const noexcept { return uiDrawCalls_; }
+
+  private:
+    void Draw(int width, int height);
+
+    GameWindow& window_;
+    WindowInput input_;
+    WorldRenderer* world_ = nullptr;
+    UiTree tree_;  // rebuilt for each use, cleared after it
+    int uiDrawCalls_ = 0;
+};
+
+}  // namespace qw::engine

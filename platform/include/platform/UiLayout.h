@@ -1,0 +1,120 @@
+#pragma once
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Types.h"
+
+// Where user-interface objects sit on the screen. A UI tree hangs under a root object that
+// carries a UiCanvas (a root object named "Canvas" counts as one too, with the defaults). Its
+// objects are laid out on the canvas's reference resolution, in reference pixels with the origin
+// at the top left and y growing downwards, and the whole canvas scales with the window: one
+// reference pixel is min(window width / reference width, window height / reference height)
+// window pixels, and the canvas spans the whole window, so a wider or taller window gives the
+// UI more room at its edges instead of stretching it.
+namespace qw {
+
+// A rectangle on the screen: left, top, width, height.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const ScreenRect&) const = default;
+
+    constexpr float Right() const { return x + width; }
+    constexpr float Bottom() const { return y + height; }
+    constexpr Vector2 Center() const { return {x + width / 2, y + height / 2}; }
+    // Half-open, so two rectangles that touch never both contain a point.
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+};
+
+// Placement of an object inside its parent's rectangle. The anchors are fractions of the
+// parent's width and height ((0, 0) top left, (1, 1) bottom right); the offsets, in reference
+// pixels, move the top-left and bottom-right corners away from the anchor points. The pivot,
+// a fraction of the object's own rectangle, is the point it scales about.
+struct UiPlacement {
+    Vector2 anchorMin{0, 0}, anchorMax{1, 1};
+    Vector2 offsetMin{0, 0}, offsetMax{0, 0};
+    Vector2 pivot{0.5f, 0.5f};
+
+    // The parent's whole rectangle, less `inset` reference pixels on every side.
+    static constexpr UiPlacement Fill(float inset = 0) {
+        return {{0, 0}, {1, 1}, {inset, inset}, {-inset, -inset}, {0.5f, 0.5f}};
+    }
+    // A box of `size` whose `anchor` point sits `position` reference pixels from the same point
+    // of the parent: At({1, 0}, {-20, 20}, {200, 60}) is 20 pixels in from the top right corner.
+    static constexpr UiPlacement At(Vector2 anchor, Vector2 position, Vector2 size) {
+        const Vector2 topLeft{position.x - anchor.x * size.x, position.y - anchor.y * size.y};
+        return {anchor, anchor, topLeft, topLeft + size, anchor};
+    }
+    // A band across the parent's width at height fraction `anchorY`, `height` tall, `y` from
+    // that line, with `inset` reference pixels left and right.
+    static constexpr UiPlacement Row(float anchorY, float y, float height, float inset = 0) {
+        const float top = y - anchorY * height;
+        return {{0, anchorY}, {1, anchorY}, {inset, top}, {-inset, top + height}, {0.5f, anchorY}};
+    }
+
+    // The rectangle in window pixels inside `parent`, with `scale` window pixels per
+    // reference pixel. A rectangle never turns inside out: a negative size becomes zero.
+    constexpr ScreenRect Resolve(const ScreenRect& parent, float scale) const {
+        const float left = parent.x + anchorMin.x * parent.width + offsetMin.x * scale;
+        const float top = parent.y + anchorMin.y * parent.height + offsetMin.y * scale;
+        const float right = parent.x + anchorMax.x * parent.width + offsetMax.x * scale;
+        const float bottom = parent.y + anchorMax.y * parent.height + offsetMax.y * scale;
+        return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
+};
+
+// Marks a root object as the root of a UI tree.
+class UiCanvas : public Component {
+  public:
+    UiCanvas() = default;
+    explicit UiCanvas(Vector2 referenceResolution) : referenceResolution(referenceResolution) {}
+
+    static constexpr Vector2 kDefaultReferenceResolution{1280, 720};
+    Vector2 referenceResolution = kDefaultReferenceResolution;
+
+    // Window pixels per reference pixel on a `width` × `height` surface.
+    static constexpr float Scale(Vector2 reference, float width, float height) {
+        return std::min(width / reference.x, height / reference.y);
+    }
+};
+
+// Places its object inside the parent's rectangle. A UI object without one fills its parent.
+// The object's local scale (x, y) scales its rectangle, and with it its children, about the pivot.
+class UiRect : public Component {
+  public:
+    UiRect() = default;
+    explicit UiRect(const UiPlacement& placement) : placement(placement) {}
+
+    UiPlacement placement;
+};
+
+enum class TextAlign {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+
+// How the text of a label or an input field on the same object is set: its size in reference
+// pixels, its place in the object's rectangle, bold, and whether long lines wrap at spaces.
+class TextStyle : public Component {
+  public:
+    TextStyle() = default;
+    explicit TextStyle(float fontSize, TextAlign align = TextAlign::Center, bool bold = false)
+        : fontSize(fontSize), align(align), bold(bold) {}
+
+    static constexpr float kDefaultFontSize = 28;
+    float fontSize = kDefaultFontSize;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    bool wrap = true;
+};
+
+}  // namespace qw
