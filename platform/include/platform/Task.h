@@ -91,6 +91,9 @@ public:
         }
         if (state_->done) {
             detail::PostContinuation(std::move(c));
+        } else if (state_->waiter) {
+            // One waiter per task: a second one would never be resumed, so it fails at once.
+            throw std::logic_error("a task is already awaited by another coroutine");
         } else {
             state_->waiter = std::move(c);
         }

@@ -495,6 +495,18 @@ TEST_F(Routines, AwaitingAFailedTaskRethrowsItsError) {
                                              HasSubstr("\"asker\""), HasSubstr("no network"))));
 }
 
+TEST_F(Routines, ASecondWaiterOnOneTaskFailsInsteadOfHangingForever) {
+    auto& asker = LoadOne<Asker>("asker");
+    TaskSource<int> shared;
+    asker.StartRoutine(asker.AskAndFail(shared.GetTask()), "first");
+    asker.StartRoutine(asker.AskAndFail(shared.GetTask()), "second");
+    EXPECT_THAT(TakeLog(), ElementsAre(AllOf(HasSubstr("routine second"),
+                                             HasSubstr("already awaited"))));
+    shared.SetResult(1);
+    Frames(2);
+    EXPECT_THAT(journal, ElementsAre("no error@1"));
+}
+
 TEST_F(Routines, RoutineAwaitingATaskIsNotResumedOnceItsObjectIsGone) {
     const auto askers = Load<Asker>({"gone", "kept"});
     Asker* gone = askers[0];
