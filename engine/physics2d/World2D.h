@@ -1,0 +1,132 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/physics2d/Entries.h"
+#include "engine/physics2d/TriggerContacts.h"
+#include "engine/runtime/Runtime.h"
+#include "platform/Physics2D.h"
+
+// The 2D world behind Body2D and the colliders, on Box2D. Components register while they are
+// enabled on a shown object; before each step (and before a cast) the world brings Box2D in line
+// with the scene: new and changed shapes, bodies moved by the game. Trigger contacts are worked
+// out by the world itself, as Box2D reports none between kinematic and static bodies.
+namespace qw::engine {
+
+class World2D final : public FrameSystem {
+  public:
+    static World2D& Get();
+
+    void AddBody(Body2D& body);
+    void RemoveBody(Body2D& body);
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider);
+
+    // Applies the component's kinematic flag and gravity scale.
+    void BodySettingsChanged(Body2D& body);
+    // The body's object was moved by the game.
+    void BodyMoved(Body2D& body);
+    void SetVelocity(Body2D& body, Vector2 velocity);
+    // False when the body is not in the world.
+    bool Velocity(const Body2D& body, Vector2& velocity) const;
+    Body2D* AttachedBody(const Collider2D& collider) const;
+
+    int Cast(const Body2D& body, Vector2 direction, const ContactFilter2D& filter,
+             std::span<CastHit2D> hits, float distance);
+
+    // Settings.
+    Vector2 gravity() const { return gravity_; }
+    void SetGravity(Vector2 gravity);
+    Plane2D plane() const { return plane_; }
+    void SetPlane(Plane2D plane);
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+    LayerMask CollisionMask(int layer) const;
+    void RestoreDefaults();
+    Vector2 ToPlane(Vector3 world) const;
+
+    void PhysicsStep(float dt) override;
+    void SceneUnloaded() override;
+
+  private:
+    struct Pose {
+        Vector2 p;
+        float angle = 0;
+    };
+    struct BodyEntry {
+        Body2D* component;
+        b2Body* body = nullptr;
+        Vector3 seenPosition;
+        Quaternion seenRotation;
+        bool seen = false;
+    };
+    // Everything that decides a collider's fixtures; they are rebuilt when it changes.
+    struct ShapeKey {
+        int kind = -1;
+        Vector2 size;
+        float radius = 0;
+        int direction = 0;
+        Vector2 offset;
+        Vector2 scale;
+        Pose relative;  // of the collider's object, in the body's frame
+        int layer = 0;
+        bool trigger = false;
+        const BodyEntry* owner = nullptr;
+        bool operator==(const ShapeKey& o) const;
+    };
+    struct ColliderEntry {
+        Collider2D* component;
+        BodyEntry* owner = nullptr;  // null: static, on its own Box2D body
+        b2Body* ownBody = nullptr;   // the static body of an unattached collider
+        std::vector<b2Fixture*> fixtures;
+        ShapeKey key;
+        int layer = 0;
+        Vector3 seenPosition;
+        Quaternion seenRotation;
+        bool seen = false;
+        b2Body* body() const;
+    };
+    class LayerFilter : public b2ContactFilter {
+      public:
+        explicit LayerFilter(const World2D& world) : world_(world) {}
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+      private:
+        const World2D& world_;
+    };
+
+    World2D();
+    Pose PoseOf(const SceneObject& object) const;
+    Vector2 ScaleOf(const SceneObject& object) const;
+    BodyEntry* OwnerOf(const Collider2D& collider) const;
+    // Brings Box2D in line with the scene.
+    void Prepare();
+    void PrepareBody(BodyEntry& entry);
+    void PrepareCollider(ColliderEntry& entry);
+    ShapeKey KeyOf(const ColliderEntry& entry, BodyEntry* owner) const;
+    void BuildFixtures(ColliderEntry& entry);
+    void DestroyFixtures(ColliderEntry& entry);
+    void Detach(BodyEntry& owner);
+    void WriteBack();
+    void FindTriggerContacts();
+    void ApplyGravity();
+
+    b2World world_;
+    LayerFilter filter_;
+    Vector2 gravity_{0, -9.81f};
+    Plane2D plane_ = Plane2D::Side;
+    LayerMask matrix_[32];
+    Entries<BodyEntry> bodies_;
+    Entries<ColliderEntry> colliders_;
+    TriggerContacts<Collider2D> contacts_;
+    std::vector<TriggerEvent<Collider2D>> events_;
+    std::vector<CastHit2D> castScratch_;
+    std::vector<const ColliderEntry*> castTargets_;
+    std::vector<b2Fixture*> queryScratch_;
+};
+
+}  // namespace qw::engine

@@ -1,0 +1,563 @@
+#include "engine/physics3d/World3D.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics2d/Finite.h"
+#include "engine/runtime/RuntimeImpl.h"
+#include "platform/SceneObject.h"
+
+namespace qw::engine {
+namespace {
+
+// Collision groups: bodies meet bodies and solids; trigger volumes meet nothing in the step and
+// find their contacts by asking afterwards.
+constexpr int kBodies = 1 << 0;
+constexpr int kSolids = 1 << 1;
+constexpr int kTriggers = 1 << 2;
+constexpr float kMinimumExtent = 0.001f;
+
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btTransform PoseOf(const Transform& t) {
+    const Quaternion q = t.rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(t.position()));
+}
+Vector3 Abs(Vector3 v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+
+bool TakesPart(const Collider3D& c) {
+    return c.IsActiveAndEnabled();
+}
+
+// The 3D world steps before the 2D one, so 2D bodies that follow their transforms (the player's)
+// see where the 3D step moved them. Registered when the library is linked in, before any frame
+// runs: registering later, from inside another system's step, would change the list the frame
+// loop is walking.
+[[maybe_unused]] const bool kRegistered = (World3D::Get(), true);
+
+}  // namespace
+
+bool World3D::ShapeKey::operator==(const ShapeKey& o) const {
+    return kind == o.kind && size == o.size && radius == o.radius && height == o.height &&
+           direction == o.direction && center == o.center && scale == o.scale &&
+           trigger == o.trigger && revision == o.revision;
+}
+
+World3D& World3D::Get() {
+    // Never destroyed: components still alive at exit remove themselves from it.
+    static World3D* world = [] {
+        auto* w = new World3D();
+        auto& systems = Runtime::Get().impl().systems;
+        systems.insert(systems.begin(), w);
+        return w;
+    }();
+    return *world;
+}
+
+World3D::World3D()
+    : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    world_.setGravity(ToBt(gravity_));
+}
+
+void World3D::SetGravity(Vector3 gravity) {
+    gravity_ = gravity;
+    world_.setGravity(ToBt(gravity));
+    for (auto& b : bodies_) ApplyGravity(*b);
+}
+
+void World3D::ApplyGravity(BodyEntry& entry) {
+    if (entry.body)
+        entry.body->setGravity(entry.component->useGravity() ? ToBt(gravity_) : btVector3(0, 0, 0));
+}
+
+World3D::BodyEntry* World3D::BodyOn(const SceneObject& object) const {
+    const Body3D* body = object.GetComponent<Body3D>();
+    return body ? bodies_.Find(*body) : nullptr;
+}
+
+Body3D* World3D::AttachedBody(const Collider3D& collider) const {
+    const ColliderEntry* entry = colliders_.Find(collider);
+    if (entry && entry->part) return entry->part->component;
+    if (!entry && !collider.isTrigger() && !dynamic_cast<const TerrainCollider3D*>(&collider)) {
+        if (const BodyEntry* body = BodyOn(collider.sceneObject())) return body->component;
+    }
+    return nullptr;
+}
+
+void World3D::AddBody(Body3D& body) {
+    if (bodies_.Find(body)) return;
+    const Vector3 velocity = body.velocity();  // the component's own, while it has no entry
+    bodies_.Add(body).velocity = velocity;
+}
+
+void World3D::RemoveBody(Body3D& body) {
+    BodyEntry* entry = bodies_.Find(body);
+    if (!entry) return;
+    if (entry->inWorld) world_.removeRigidBody(entry->body.get());
+    entry->body.reset();
+    entry->compound.reset();
+    // Its colliders stand on their own from the next step on.
+    for (ColliderEntry* part : entry->parts) {
+        part->part = nullptr;
+        part->key = {};
+    }
+    bodies_.Erase(*entry);
+}
+
+void World3D::AddCollider(Collider3D& collider) {
+    colliders_.Add(collider);
+}
+
+void World3D::RemoveCollider(Collider3D& collider) {
+    ColliderEntry* entry = colliders_.Find(collider);
+    if (!entry) return;
+    contacts_.Forget(collider);
+    if (BodyEntry* body = entry->part) {
+        // Its compound still holds this shape: out of the world until the next Prepare rebuilds
+        // it. (This may run from a destructor, when the scene objects are no longer there to read.)
+        if (body->inWorld) {
+            body->velocity = FromBt(body->body->getLinearVelocity());
+            world_.removeRigidBody(body->body.get());
+            body->inWorld = false;
+        }
+        std::erase(body->parts, entry);
+        body->stale = true;
+    }
+    RemoveFromWorld(*entry);
+    colliders_.Erase(*entry);
+}
+
+void World3D::RemoveFromWorld(ColliderEntry& entry) {
+    if (!entry.object) return;
+    world_.removeCollisionObject(entry.object.get());
+    entry.object.reset();
+}
+
+void World3D::SetVelocity(Body3D& body, Vector3 velocity) {
+    BodyEntry* entry = bodies_.Find(body);
+    if (!entry || !Finite(velocity)) return;
+    entry->velocity = velocity;
+    if (entry->body) {
+        entry->body->setLinearVelocity(ToBt(velocity));
+        entry->body->activate(true);
+    }
+}
+
+bool World3D::Velocity(const Body3D& body, Vector3& velocity) const {
+    const BodyEntry* entry = bodies_.Find(body);
+    if (!entry) return false;
+    velocity = entry->inWorld ? FromBt(entry->body->getLinearVelocity()) : entry->velocity;
+    return true;
+}
+
+void World3D::GravityChanged(Body3D& body) {
+    if (BodyEntry* entry = bodies_.Find(body)) ApplyGravity(*entry);
+}
+
+World3D::ShapeKey World3D::KeyOf(const Collider3D& c) const {
+    ShapeKey key;
+    if (const auto* box = dynamic_cast<const BoxCollider3D*>(&c)) {
+        key.kind = 0;
+        key.size = box->size();
+    } else if (const auto* sphere = dynamic_cast<const SphereCollider3D*>(&c)) {
+        key.kind = 1;
+        key.radius = sphere->radius();
+    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider3D*>(&c)) {
+        key.kind = 2;
+        key.radius = capsule->radius();
+        key.height = capsule->height();
+        key.direction = static_cast<int>(capsule->direction());
+    } else if (const auto* terrain = dynamic_cast<const TerrainCollider3D*>(&c)) {
+        key.kind = 3;
+        key.revision = terrain->revision();
+    }
+    key.center = c.center();
+    key.scale = c.sceneObject().transform().lossyScale();
+    key.trigger = c.isTrigger();
+    return key;
+}
+
+bool World3D::IsPart(const ColliderEntry& entry) const {
+    return !entry.key.trigger && entry.key.kind != 3 && BodyOn(entry.component->sceneObject());
+}
+
+void World3D::BuildShape(ColliderEntry& entry) {
+    if (entry.data) retired_.push_back(std::move(entry.data));
+    const ShapeKey& k = entry.key;
+    const Vector3 s = Abs(k.scale);
+    auto data = std::make_unique<ShapeData>();
+    entry.offset = ToBt(Vector3::Scale(k.center, k.scale));
+    switch (k.kind) {
+        case 0: {
+            const Vector3 half = Vector3::Scale(Abs(k.size), s) * 0.5f;
+            data->shape = std::make_unique<btBoxShape>(btVector3(std::max(half.x, kMinimumExtent),
+                                                                 std::max(half.y, kMinimumExtent),
+                                                                 std::max(half.z, kMinimumExtent)));
+            break;
+        }
+        case 1:
+            data->shape = std::make_unique<btSphereShape>(
+                std::max(std::abs(k.radius) * std::max({s.x, s.y, s.z}), kMinimumExtent));
+            break;
+        case 2: {
+            const float axis[3] = {s.x, s.y, s.z};
+            const int a = k.direction;
+            const float across = std::max(axis[(a + 1) % 3], axis[(a + 2) % 3]);
+            const float radius = std::max(std::abs(k.radius) * across, kMinimumExtent);
+            const float cylinder = std::max(std::abs(k.height) * axis[a] - 2 * radius, 0.0f);
+            if (a == 0) data->shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            if (a == 1) data->shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+            if (a == 2) data->shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            break;
+        }
+        case 3: {
+            const auto& terrain = static_cast<const TerrainCollider3D&>(*entry.component);
+            if (terrain.kind() == TerrainCollider3D::Kind::Heightfield) {
+                data->heights = terrain.heights();
+                const auto [low, high] =
+                    std::minmax_element(data->heights.begin(), data->heights.end());
+                const float lowest = *low, highest = *high;
+                auto field = std::make_unique<btHeightfieldTerrainShape>(
+                    terrain.columns(), terrain.rows(), data->heights.data(), lowest, highest, 1,
+                    false);
+                const Vector2 cell = terrain.cellSize();
+                field->setLocalScaling(btVector3(cell.x * s.x, s.y, cell.y * s.z));
+                // Bullet centres a heightfield on its grid and on its height range.
+                entry.offset += btVector3((terrain.columns() - 1) * cell.x * s.x / 2,
+                                          (lowest + highest) / 2 * s.y,
+                                          (terrain.rows() - 1) * cell.y * s.z / 2);
+                data->shape = std::move(field);
+            } else if (terrain.kind() == TerrainCollider3D::Kind::Mesh) {
+                data->mesh = std::make_unique<btTriangleMesh>();
+                const auto& v = terrain.vertices();
+                const auto& t = terrain.triangles();
+                for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+                    data->mesh->addTriangle(ToBt(Vector3::Scale(v[t[i]], k.scale)),
+                                            ToBt(Vector3::Scale(v[t[i + 1]], k.scale)),
+                                            ToBt(Vector3::Scale(v[t[i + 2]], k.scale)));
+                data->shape = std::make_unique<btBvhTriangleMeshShape>(data->mesh.get(), true);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (data->shape) entry.data = std::move(data);
+}
+
+void World3D::Prepare() {
+    for (auto& c : colliders_) PrepareCollider(*c);
+    for (auto& b : bodies_) PrepareBody(*b);
+    retired_.clear();
+}
+
+void World3D::PrepareCollider(ColliderEntry& entry) {
+    const ShapeKey key = KeyOf(*entry.component);
+    const bool rebuild = !(key == entry.key) || !entry.data;
+    entry.key = key;
+    if (IsPart(entry)) {
+        RemoveFromWorld(entry);
+        entry.part = BodyOn(entry.component->sceneObject());
+        if (rebuild) BuildShape(entry);
+        return;
+    }
+    entry.part = nullptr;
+    entry.movesWithBody = BodyOn(entry.component->sceneObject()) != nullptr;
+    if (rebuild || !entry.object) {
+        RemoveFromWorld(entry);
+        if (rebuild) BuildShape(entry);
+        if (!entry.data) return;
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(entry.data->shape.get());
+        object->setUserPointer(&entry);
+        object->setUserIndex(kColliderObject);
+        if (key.trigger)
+            object->setCollisionFlags(object->getCollisionFlags() |
+                                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        object->setWorldTransform(PoseOf(entry.component->transform()) *
+                                  btTransform(btQuaternion::getIdentity(), entry.offset));
+        world_.addCollisionObject(object.get(), key.trigger ? kTriggers : kSolids,
+                                  key.trigger ? 0 : kBodies);
+        entry.object = std::move(object);
+        entry.seen = false;
+    }
+    SyncPose(entry);
+}
+
+void World3D::SyncPose(ColliderEntry& entry) {
+    if (!entry.object) return;
+    const Transform& t = entry.component->transform();
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) return;
+    if (!Finite(position, rotation)) return;
+    entry.object->setWorldTransform(PoseOf(t) *
+                                    btTransform(btQuaternion::getIdentity(), entry.offset));
+    world_.updateSingleAabb(entry.object.get());
+    entry.seenPosition = position;
+    entry.seenRotation = rotation;
+    entry.seen = true;
+}
+
+void World3D::PrepareBody(BodyEntry& entry) {
+    partsScratch_.clear();
+    keysScratch_.clear();
+    for (auto& c : colliders_) {
+        if (c->part != &entry || !c->data) continue;
+        partsScratch_.push_back(c.get());
+        keysScratch_.push_back(c->key);
+    }
+    if (!entry.body || entry.stale || partsScratch_ != entry.parts ||
+        keysScratch_ != entry.partKeys) {
+        entry.stale = false;
+        entry.parts = partsScratch_;
+        entry.partKeys = keysScratch_;
+        BuildCompound(entry);
+    }
+    const Transform& t = entry.component->transform();
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) return;
+    if (!Finite(position, rotation)) return;
+    entry.body->setWorldTransform(PoseOf(t));
+    entry.body->setInterpolationWorldTransform(PoseOf(t));
+    if (entry.inWorld) world_.updateSingleAabb(entry.body.get());
+    entry.seenPosition = position;
+    entry.seenRotation = rotation;
+    entry.seen = true;
+}
+
+// Bullet keeps algorithms per pair that hold on to the old shape, so the body leaves the world
+// while its compound is replaced.
+void World3D::BuildCompound(BodyEntry& entry) {
+    if (entry.inWorld) {
+        entry.velocity = FromBt(entry.body->getLinearVelocity());
+        world_.removeRigidBody(entry.body.get());
+        entry.inWorld = false;
+    }
+    auto compound = std::make_unique<btCompoundShape>();
+    for (ColliderEntry* part : entry.parts)
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), part->offset),
+                                part->data->shape.get());
+    if (!entry.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(),
+                                                      btVector3(0, 0, 0));
+        info.m_friction = 0;
+        info.m_restitution = 0;
+        entry.body = std::make_unique<btRigidBody>(info);
+        entry.body->setUserPointer(&entry);
+        entry.body->setUserIndex(kBodyObject);
+        entry.body->setAngularFactor(0);
+        entry.body->setActivationState(DISABLE_DEACTIVATION);
+        entry.body->setFlags(entry.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        ApplyGravity(entry);
+    } else {
+        entry.body->setCollisionShape(compound.get());
+    }
+    entry.body->setWorldTransform(PoseOf(entry.component->transform()));
+    entry.body->setInterpolationWorldTransform(entry.body->getWorldTransform());
+    entry.seen = false;
+    entry.compound = std::move(compound);
+    entry.body->setLinearVelocity(ToBt(entry.velocity));
+    if (entry.parts.empty()) return;
+    world_.addRigidBody(entry.body.get(), kBodies, kBodies | kSolids);
+    entry.inWorld = true;
+}
+
+void World3D::PhysicsStep(float dt) {
+    if (bodies_.empty() && colliders_.empty()) {
+        contacts_.Clear();
+        return;
+    }
+    Prepare();
+    world_.stepSimulation(dt, 0);
+    WriteBack(dt);
+    // Volumes on moved objects follow before their contacts are looked for.
+    for (auto& c : colliders_) SyncPose(*c);
+    world_.updateAabbs();
+    FindTriggerContacts();
+
+    std::vector<TriggerEvent<Collider3D>> events;
+    events.swap(events_);
+    events.clear();
+    contacts_.Finish(events, TakesPart);
+    DeliverTriggerEvents(events, TakesPart, &Component::OnTriggerEntered3D,
+                         &Component::OnTriggerLeft3D, "OnTriggerEntered3D", "OnTriggerLeft3D");
+    events.clear();
+    events.swap(events_);
+}
+
+void World3D::WriteBack(float dt) {
+    for (auto& e : bodies_) {
+        Transform& t = e->component->transform();
+        Vector3 moved;
+        if (e->inWorld) {
+            moved = FromBt(e->body->getWorldTransform().getOrigin());
+        } else {
+            // No solid collider: nothing to stop it, it moves by its velocity alone.
+            moved = t.position() + e->velocity * dt;
+            if (e->component->useGravity()) e->velocity += gravity_ * dt;
+        }
+        if (moved != t.position()) t.SetPosition(moved);
+        e->seenPosition = t.position();
+        e->seenRotation = t.rotation();
+        e->seen = true;
+        if (!e->inWorld) continue;
+        // The body takes the transform's value back, so it does not drift from what the game sees.
+        btTransform pose = e->body->getWorldTransform();
+        pose.setOrigin(ToBt(e->seenPosition));
+        e->body->setWorldTransform(pose);
+    }
+}
+
+Collider3D* World3D::ColliderOf(const btCollisionObject& object, int childIndex) const {
+    if (object.getUserIndex() == kColliderObject)
+        return static_cast<const ColliderEntry*>(object.getUserPointer())->component;
+    if (object.getUserIndex() != kBodyObject) return nullptr;
+    const auto* body = static_cast<const BodyEntry*>(object.getUserPointer());
+    if (body->parts.empty()) return nullptr;
+    const std::size_t i =
+        childIndex >= 0 && static_cast<std::size_t>(childIndex) < body->parts.size() ? childIndex
+                                                                                     : 0;
+    return body->parts[i]->component;
+}
+
+namespace {
+
+// Exact contacts of one trigger volume: Bullet's bounding-box pairs are only candidates.
+class TriggerProbe final : public btCollisionWorld::ContactResultCallback {
+  public:
+    TriggerProbe(const World3D& world, const World3D::ColliderEntry& self,
+                 std::vector<Collider3D*>& touching)
+        : world_(world), self_(self), touching_(touching) {
+        touching_.clear();
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const SceneObject& own = self_.component->sceneObject();
+        if (object == self_.object.get()) return false;
+        if (object->getUserIndex() == World3D::kBodyObject) {
+            const auto* body = static_cast<const World3D::BodyEntry*>(object->getUserPointer());
+            return body->inWorld && &body->component->sceneObject() != &own;
+        }
+        if (object->getUserIndex() != World3D::kColliderObject) return false;
+        const auto* other = static_cast<const World3D::ColliderEntry*>(object->getUserPointer());
+        if (&other->component->sceneObject() == &own) return false;
+        // As with solid contacts, at least one of the two has to move with a body.
+        return self_.movesWithBody || other->movesWithBody;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
+        if (point.getDistance() > 0) return 0;
+        const bool selfIsA = a->getCollisionObject() == self_.object.get();
+        Collider3D* other =
+            world_.ColliderOf(*(selfIsA ? b : a)->getCollisionObject(), selfIsA ? indexB : indexA);
+        if (other && TakesPart(*other) &&
+            std::find(touching_.begin(), touching_.end(), other) == touching_.end())
+            touching_.push_back(other);
+        return 0;
+    }
+
+  private:
+    const World3D& world_;
+    const World3D::ColliderEntry& self_;
+    std::vector<Collider3D*>& touching_;
+};
+
+// Nearest solid hit on the mask's layers; remembers which part of a body it was.
+class RayProbe final : public btCollisionWorld::ClosestRayResultCallback {
+  public:
+    RayProbe(const btVector3& from, const btVector3& to, LayerMask mask)
+        : ClosestRayResultCallback(from, to), mask_(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        int layer = -1;
+        if (object->getUserIndex() == World3D::kColliderObject) {
+            const auto* c = static_cast<const World3D::ColliderEntry*>(object->getUserPointer());
+            if (c->key.trigger) return false;
+            layer = c->component->sceneObject().layer();
+        } else if (object->getUserIndex() == World3D::kBodyObject) {
+            const auto* b = static_cast<const World3D::BodyEntry*>(object->getUserPointer());
+            layer = b->component->sceneObject().layer();
+        }
+        return (mask_ & LayerBit(layer)) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        if (result.m_hitFraction <= m_closestHitFraction)
+            childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    int childIndex = -1;
+
+  private:
+    LayerMask mask_;
+};
+
+}  // namespace
+
+void World3D::FindTriggerContacts() {
+    contacts_.Begin();
+    for (const auto& trigger : colliders_) {
+        if (!trigger->key.trigger || !trigger->object || !TakesPart(*trigger->component)) continue;
+        TriggerProbe probe(*this, *trigger, touching_);
+        world_.contactTest(trigger->object.get(), probe);
+        for (Collider3D* other : touching_) contacts_.Add(*trigger->component, *other);
+    }
+}
+
+void World3D::SceneUnloaded() {
+    contacts_.Clear();
+}
+
+bool World3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                      RayHit3D& hit) {
+    const float length = direction.Length();
+    if (!(length > 0) || !std::isfinite(length) || !Finite(origin) || !(maxDistance > 0))
+        return false;
+    Prepare();
+    const Vector3 unit = direction / length;
+    const btVector3 from = ToBt(origin);
+    // An unlimited ray ends just past the farthest collider, keeping Bullet's hit fraction
+    // precise.
+    const auto& objects = world_.getCollisionObjectArray();
+    if (objects.size() == 0) return false;
+    float reach = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        btVector3 low, high;
+        objects[i]->getCollisionShape()->getAabb(objects[i]->getWorldTransform(), low, high);
+        for (int corner = 0; corner < 8; ++corner) {
+            const btVector3 p((corner & 1) ? high.x() : low.x(), (corner & 2) ? high.y() : low.y(),
+                              (corner & 4) ? high.z() : low.z());
+            reach = std::max(reach, static_cast<float>((p - from).length()));
+        }
+    }
+    const float limit = std::min(maxDistance, reach + 1);
+    const btVector3 to = from + ToBt(unit * limit);
+    RayProbe probe(from, to, layerMask);
+    world_.rayTest(from, to, probe);
+    if (!probe.hasHit()) return false;
+    Vector3 normal = FromBt(probe.m_hitNormalWorld.normalized());
+    if (Vector3::Dot(normal, unit) > 0) normal = -normal;
+    hit.point = FromBt(probe.m_hitPointWorld);
+    hit.normal = normal;
+    hit.distance = probe.m_closestHitFraction * limit;
+    hit.collider = Ref<Collider3D>(ColliderOf(*probe.m_collisionObject, probe.childIndex));
+    return true;
+}
+
+}  // namespace qw::engine

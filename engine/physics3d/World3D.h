@@ -1,0 +1,126 @@
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics2d/Entries.h"
+#include "engine/physics2d/TriggerContacts.h"
+#include "engine/runtime/Runtime.h"
+#include "platform/Physics3D.h"
+
+// The 3D world behind Body3D and the colliders, on Bullet. Components register while they are
+// enabled on a shown object; before each step (and before a ray cast) the world brings Bullet in
+// line with the scene. A body's solid colliders make one compound shape; every other collider is
+// an object of its own that follows its transform. Trigger volumes ask Bullet for exact contacts
+// after the step rather than trusting overlapping bounding boxes.
+namespace qw::engine {
+
+class World3D final : public FrameSystem {
+  public:
+    static World3D& Get();
+
+    void AddBody(Body3D& body);
+    void RemoveBody(Body3D& body);
+    void AddCollider(Collider3D& collider);
+    void RemoveCollider(Collider3D& collider);
+
+    void SetVelocity(Body3D& body, Vector3 velocity);
+    bool Velocity(const Body3D& body, Vector3& velocity) const;
+    void GravityChanged(Body3D& body);
+    Body3D* AttachedBody(const Collider3D& collider) const;
+
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                 RayHit3D& hit);
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 gravity);
+
+    void PhysicsStep(float dt) override;
+    void SceneUnloaded() override;
+
+    // The collider behind a Bullet object; for a body, the one of its compound's child.
+    Collider3D* ColliderOf(const btCollisionObject& object, int childIndex) const;
+
+    // Tags in btCollisionObject::getUserIndex, saying what its user pointer is.
+    enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
+
+    struct BodyEntry;
+    struct ShapeKey {
+        int kind = -1;
+        Vector3 size;
+        float radius = 0, height = 0;
+        int direction = 0;
+        Vector3 center;
+        Vector3 scale;
+        bool trigger = false;
+        unsigned revision = 0;
+        bool operator==(const ShapeKey& o) const;
+    };
+    // A Bullet shape with the data it reads in place.
+    struct ShapeData {
+        std::unique_ptr<btTriangleMesh> mesh;
+        std::vector<float> heights;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    struct ColliderEntry {
+        Collider3D* component;
+        BodyEntry* part = nullptr;  // the body whose compound holds this shape
+        ShapeKey key;
+        std::unique_ptr<ShapeData> data;            // null: nothing to collide with yet
+        btVector3 offset{0, 0, 0};                  // of the shape in its object's frame
+        std::unique_ptr<btCollisionObject> object;  // when not part of a body
+        bool movesWithBody = false;
+        Vector3 seenPosition;
+        Quaternion seenRotation;
+        bool seen = false;
+    };
+    struct BodyEntry {
+        Body3D* component;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> body;
+        std::vector<ColliderEntry*> parts;  // child i of the compound
+        std::vector<ShapeKey> partKeys;
+        bool inWorld = false;  // false: no solid collider, the body moves on its own
+        bool stale = false;    // the compound refers to a shape that is gone
+        Vector3 velocity;      // while not in Bullet's world
+        Vector3 seenPosition;
+        Quaternion seenRotation;
+        bool seen = false;
+    };
+
+  private:
+    World3D();
+    BodyEntry* BodyOn(const SceneObject& object) const;
+    bool IsPart(const ColliderEntry& entry) const;
+    ShapeKey KeyOf(const Collider3D& collider) const;
+    void BuildShape(ColliderEntry& entry);
+    void Prepare();
+    void PrepareBody(BodyEntry& entry);
+    void PrepareCollider(ColliderEntry& entry);
+    void SyncPose(ColliderEntry& entry);
+    void BuildCompound(BodyEntry& entry);
+    void RemoveFromWorld(ColliderEntry& entry);
+    void MakePart(ColliderEntry& entry, BodyEntry* body);
+    void ApplyGravity(BodyEntry& entry);
+    void WriteBack(float dt);
+    void FindTriggerContacts();
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    Vector3 gravity_{0, -9.81f, 0};
+    Entries<BodyEntry> bodies_;
+    Entries<ColliderEntry> colliders_;
+    TriggerContacts<Collider3D> contacts_;
+    std::vector<TriggerEvent<Collider3D>> events_;
+    std::vector<Collider3D*> touching_;
+    std::vector<ColliderEntry*> partsScratch_;
+    std::vector<ShapeKey> keysScratch_;
+    // Shapes replaced during Prepare, kept until no compound refers to them.
+    std::vector<std::unique_ptr<ShapeData>> retired_;
+};
+
+}  // namespace qw::engine
