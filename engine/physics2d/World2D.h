@@ -51,6 +51,8 @@ class World2D final : public FrameSystem {
 
     void PhysicsStep(float dt) override;
     void SceneUnloaded() override;
+    // Steps after the 3D world, so the player capsule follows the body moved in the same step.
+    int StepOrder() const override { return 20; }
 
   private:
     struct Pose {

@@ -55,8 +55,7 @@ World3D& World3D::Get() {
     // Never destroyed: components still alive at exit remove themselves from it.
     static World3D* world = [] {
         auto* w = new World3D();
-        auto& systems = Runtime::Get().impl().systems;
-        systems.insert(systems.begin(), w);
+        Runtime::Get().AddFrameSystem(w);
         return w;
     }();
     return *world;

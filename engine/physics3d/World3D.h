@@ -38,6 +38,8 @@ class World3D final : public FrameSystem {
 
     void PhysicsStep(float dt) override;
     void SceneUnloaded() override;
+    // Steps before the 2D world, whose player capsule follows the 3D body.
+    int StepOrder() const override { return 10; }
 
     // The collider behind a Bullet object; for a body, the one of its compound's child.
     Collider3D* ColliderOf(const btCollisionObject& object, int childIndex) const;

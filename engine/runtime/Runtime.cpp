@@ -44,21 +44,29 @@ Runtime& Runtime::Get() {
     return runtime;
 }
 
-Runtime::Impl& RuntimeState() { return Runtime::Get().impl(); }
+Runtime::Impl& RuntimeState() {
+    return Runtime::Get().impl();
+}
 
 void Runtime::Reset(std::unique_ptr<SaveStore> store) {
     Runtime& r = Get();
     auto fresh = std::make_unique<Impl>();
     if (store) fresh->store = std::move(store);
     fresh->systems = r.impl_->systems;
+    // The systems live on; what they hold of the old scene goes with it.
+    for (FrameSystem* system : fresh->systems) system->SceneUnloaded();
     Random::Seed(0);
     std::swap(r.impl_, fresh);
     fresh.reset();  // the old scene and its routines go with the old state
 }
 
-void Runtime::Frame(double unscaledDelta) { impl_->Frame(unscaledDelta); }
+void Runtime::Frame(double unscaledDelta) {
+    impl_->Frame(unscaledDelta);
+}
 
-void Runtime::LoadSceneNow(std::string_view name) { impl_->LoadScene(std::string(name)); }
+void Runtime::LoadSceneNow(std::string_view name) {
+    impl_->LoadScene(std::string(name));
+}
 
 void Runtime::InstallStore(std::unique_ptr<SaveStore> store) {
     if (store) impl_->store = std::move(store);
@@ -72,14 +80,31 @@ void Runtime::Shutdown() {
     impl_->store->Save();
 }
 
-void Runtime::SetReachability(NetworkReachability reachability) { impl_->reachability = reachability; }
-NetworkReachability Runtime::reachability() const { return impl_->reachability; }
-void Runtime::UseDesktopPlatform(bool desktop) { impl_->desktop = desktop; }
-const std::vector<std::string>& Runtime::openedUrls() const { return impl_->openedUrls; }
-void Runtime::SetDevelopmentRun(bool development) { impl_->developmentRun = development; }
-bool Runtime::developmentRun() const { return impl_->developmentRun; }
+void Runtime::SetReachability(NetworkReachability reachability) {
+    impl_->reachability = reachability;
+}
+NetworkReachability Runtime::reachability() const {
+    return impl_->reachability;
+}
+void Runtime::UseDesktopPlatform(bool desktop) {
+    impl_->desktop = desktop;
+}
+const std::vector<std::string>& Runtime::openedUrls() const {
+    return impl_->openedUrls;
+}
+void Runtime::SetDevelopmentRun(bool development) {
+    impl_->developmentRun = development;
+}
+bool Runtime::developmentRun() const {
+    return impl_->developmentRun;
+}
 
-void Runtime::AddFrameSystem(FrameSystem* system) { impl_->systems.push_back(system); }
+void Runtime::AddFrameSystem(FrameSystem* system) {
+    auto& systems = impl_->systems;
+    auto at = std::upper_bound(systems.begin(), systems.end(), system->StepOrder(),
+                               [](int order, FrameSystem* s) { return order < s->StepOrder(); });
+    systems.insert(at, system);
+}
 void Runtime::RemoveFrameSystem(FrameSystem* system) {
     std::erase(impl_->systems, system);
 }
@@ -99,9 +124,9 @@ void ReportHookException(const Component& c, const char* hook, std::exception_pt
     }
 }
 
-Scene& Runtime::Impl::ActiveScene() { return *scene; }
-
-// --- components and objects -------------------------------------------------------------------
+Scene& Runtime::Impl::ActiveScene() {
+    return *scene;
+}
 
 void Runtime::Impl::Attach(SceneObject& object, std::shared_ptr<Component> component) {
     Component& c = *component;
@@ -205,8 +230,8 @@ void Runtime::Impl::DestroyPending() {
         for (SceneObject* o : objects) FinishDestruction(*o);
         SweepRoutines();
         for (SceneObject* o : objects) {
-            auto& siblings = o->parent() ? SceneAccess::children(*o->parent())
-                                         : SceneAccess::roots(o->scene());
+            auto& siblings =
+                o->parent() ? SceneAccess::children(*o->parent()) : SceneAccess::roots(o->scene());
             std::erase_if(siblings, [o](const auto& p) { return p.get() == o; });
         }
     }
@@ -215,8 +240,6 @@ void Runtime::Impl::DestroyPending() {
         std::erase(awaitingFirstFrame, nullptr);
     }
 }
-
-// --- scenes -------------------------------------------------------------------------------------
 
 void Runtime::Impl::UnloadScene() {
     Scene& s = *scene;
@@ -265,8 +288,6 @@ void Runtime::Impl::LoadScene(const std::string& name) {
     }
 }
 
-// --- scheduler ----------------------------------------------------------------------------------
-
 void Runtime::Impl::RunCalls() {
     const std::uint64_t passSeq = callSeq;
     while (!calls.empty()) {
@@ -299,9 +320,14 @@ void Runtime::Impl::RunRoutines() {
         if (state.suspendFrame >= frame) continue;
         bool due = false;
         switch (state.wait) {
-            case detail::RoutineWaitKind::Seconds: due = state.dueTick <= gameTicks; break;
-            case detail::RoutineWaitKind::Frame: due = true; break;
-            default: break;
+            case detail::RoutineWaitKind::Seconds:
+                due = state.dueTick <= gameTicks;
+                break;
+            case detail::RoutineWaitKind::Frame:
+                due = true;
+                break;
+            default:
+                break;
         }
         if (!due) continue;
         state.wait = detail::RoutineWaitKind::Running;
@@ -332,8 +358,6 @@ void Runtime::Impl::RunContinuations() {
     }
     continuationsRunning.clear();
 }
-
-// --- the frame ------------------------------------------------------------------------------------
 
 void Runtime::Impl::Frame(double unscaledDelta) {
     ++frame;
@@ -377,7 +401,9 @@ void Runtime::Impl::Frame(double unscaledDelta) {
         physicsAccumulator -= kPhysicsStepTicks;
         inPhysicsStep = true;
         forEachActive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
-        for (FrameSystem* system : systems) system->PhysicsStep(Clock::FixedDeltaTime());
+        const std::size_t systemCount = systems.size();
+        for (std::size_t i = 0; i < systemCount; ++i)
+            systems[i]->PhysicsStep(Clock::FixedDeltaTime());
         inPhysicsStep = false;
     }
 
@@ -403,13 +429,11 @@ void Runtime::Impl::Frame(double unscaledDelta) {
 
 }  // namespace qw::engine
 
-// --- platform entry points ------------------------------------------------------------------------
-
 namespace qw {
 
-using engine::RuntimeState;
 using detail::ComponentAccess;
 using detail::SceneAccess;
+using engine::RuntimeState;
 
 void detail::AttachComponent(SceneObject& object, std::shared_ptr<Component> component) {
     RuntimeState().Attach(object, std::move(component));
@@ -435,8 +459,8 @@ void detail::ScheduleCall(Component& owner, ComponentMethod method, float delay,
 void detail::CancelCalls(Component& owner, std::string_view name) {
     auto& s = RuntimeState();
     auto matches = [&](const engine::Runtime::Impl::Call& c) {
-        return c.ownerIndex == owner.HandleIndex() && c.ownerGeneration == owner.HandleGeneration() &&
-               (name.empty() || name == c.name);
+        return c.ownerIndex == owner.HandleIndex() &&
+               c.ownerGeneration == owner.HandleGeneration() && (name.empty() || name == c.name);
     };
     if (s.runningCall && matches(*s.runningCall)) s.runningCallCancelled = true;
     if (std::erase_if(s.calls, matches) > 0)
@@ -446,8 +470,8 @@ void detail::CancelCalls(Component& owner, std::string_view name) {
 bool detail::HasPendingCall(const Component& owner, std::string_view name) {
     auto& s = RuntimeState();
     return std::any_of(s.calls.begin(), s.calls.end(), [&](const auto& c) {
-        return c.ownerIndex == owner.HandleIndex() && c.ownerGeneration == owner.HandleGeneration() &&
-               (name.empty() || name == c.name);
+        return c.ownerIndex == owner.HandleIndex() &&
+               c.ownerGeneration == owner.HandleGeneration() && (name.empty() || name == c.name);
     });
 }
 
@@ -476,8 +500,12 @@ void detail::StopAllRoutines(Component& owner) {
             r.stopped = true;
 }
 
-std::int64_t detail::CurrentTick() noexcept { return RuntimeState().gameTicks; }
-std::uint64_t detail::CurrentFrame() noexcept { return RuntimeState().frame; }
+std::int64_t detail::CurrentTick() noexcept {
+    return RuntimeState().gameTicks;
+}
+std::uint64_t detail::CurrentFrame() noexcept {
+    return RuntimeState().frame;
+}
 std::int64_t detail::DelayTicks(float seconds) noexcept {
     return engine::TicksFromDelaySeconds(seconds);
 }
@@ -531,8 +559,12 @@ void SceneManager::LoadScene(std::string_view name) {
     s.hasPendingLoad = true;
 }
 
-const std::string& SceneManager::ActiveSceneName() { return RuntimeState().scene->name(); }
-Scene& SceneManager::ActiveScene() { return *RuntimeState().scene; }
+const std::string& SceneManager::ActiveSceneName() {
+    return RuntimeState().scene->name();
+}
+Scene& SceneManager::ActiveScene() {
+    return *RuntimeState().scene;
+}
 
 void SceneManager::RunOnceAfterFirstLoad(std::function<void()> step) {
     auto& s = RuntimeState();
@@ -543,6 +575,8 @@ void SceneManager::RunOnceAfterFirstLoad(std::function<void()> step) {
     }
 }
 
-SaveStore& Store() { return *RuntimeState().store; }
+SaveStore& Store() {
+    return *RuntimeState().store;
+}
 
 }  // namespace qw

@@ -24,6 +24,8 @@ public:
     virtual void PhysicsStep(float /*dt*/) {}
     // Drops everything that belonged to the scene that is being unloaded.
     virtual void SceneUnloaded() {}
+    // Systems step in ascending order (the 3D world before the 2D world that follows it).
+    virtual int StepOrder() const { return 100; }
 };
 
 class Runtime {
@@ -56,6 +58,7 @@ public:
     void SetDevelopmentRun(bool development);
     bool developmentRun() const;
 
+    // Kept in StepOrder; a system may be added during a frame (it steps from the next one).
     void AddFrameSystem(FrameSystem* system);
     void RemoveFrameSystem(FrameSystem* system);
 

@@ -14,12 +14,14 @@ using detail::ComponentAccess;
 using detail::SceneAccess;
 using engine::RuntimeState;
 
-// --- Component ------------------------------------------------------------------------------------
-
 Component::~Component() = default;
 
-Transform& Component::transform() const noexcept { return object_->transform(); }
-const std::string& Component::name() const noexcept { return object_->name(); }
+Transform& Component::transform() const noexcept {
+    return object_->transform();
+}
+const std::string& Component::name() const noexcept {
+    return object_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -47,8 +49,6 @@ std::string Component::TypeName() const {
     return name;
 }
 
-// --- Transform ------------------------------------------------------------------------------------
-
 Transform* Transform::parent() const noexcept {
     SceneObject* p = owner_->parent();
     return p ? &p->transform() : nullptr;
@@ -68,8 +68,6 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const noexcept {
     auto divide = [](float v, float by) { return by != 0 ? v / by : 0.0f; };
     return {divide(local.x, s.x), divide(local.y, s.y), divide(local.z, s.z)};
 }
-
-// --- SceneObject ----------------------------------------------------------------------------------
 
 SceneObject::SceneObject(Scene& scene, SceneObject* parent, std::string name)
     : scene_(&scene), parent_(parent), name_(std::move(name)), transform_(*this) {
@@ -105,8 +103,6 @@ void SceneObject::Destroy() {
     s.objectsToDestroy.push_back(this);
 }
 
-// --- Scene ----------------------------------------------------------------------------------------
-
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
@@ -123,7 +119,8 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 namespace {
 // Matches `path` below one level of the tree. Names may hold "/", so every child whose name is
 // a prefix of the path up to a "/" is tried.
-SceneObject* FindBelow(const std::vector<std::unique_ptr<SceneObject>>& level, std::string_view path) {
+SceneObject* FindBelow(const std::vector<std::unique_ptr<SceneObject>>& level,
+                       std::string_view path) {
     if (path.empty()) return nullptr;
     if (path.front() == '#') {
         const std::size_t end = std::min(path.find('/'), path.size());
@@ -151,6 +148,8 @@ SceneObject* FindBelow(const std::vector<std::unique_ptr<SceneObject>>& level, s
 }
 }  // namespace
 
-SceneObject* Scene::Find(std::string_view path) const { return FindBelow(roots_, path); }
+SceneObject* Scene::Find(std::string_view path) const {
+    return FindBelow(roots_, path);
+}
 
 }  // namespace qw
