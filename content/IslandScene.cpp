@@ -1,11 +1,15 @@
 #include "content/IslandScene.h"
 
 #include <string>
+#include <system_error>
+
+#include "content/IslandParts.h"
 
 #include "core/GameController.h"
 #include "data/SaveKeys.h"
 #include "online/LeaderboardManager.h"
 #include "platform/Audio.h"
+#include "platform/Physics2D.h"
 #include "platform/SceneObject.h"
 #include "platform/Types.h"
 #include "platform/Ui.h"
@@ -18,39 +22,18 @@ namespace qw {
 
 namespace {
 
+using island::MakeButton;
+using island::MakeLabel;
+using island::MakePanel;
 using Categories = std::vector<std::shared_ptr<const QuizDataScriptable>>;
 
 // Scene data of the quiz screen.
 constexpr Color kCorrectColor{0.30f, 0.78f, 0.40f, 1.0f};
 constexpr Color kWrongColor{0.92f, 0.33f, 0.29f, 1.0f};
 constexpr Color kNormalColor{0.93f, 0.95f, 1.0f, 1.0f};
-constexpr Color kPanelColor{0.10f, 0.16f, 0.28f, 0.92f};
-constexpr Color kLabelColor = Color::White();
 constexpr Color kHealthBackColor{0.25f, 0.25f, 0.25f, 1.0f};
 constexpr Color kHealthFillColor{0.85f, 0.20f, 0.25f, 1.0f};
-constexpr float kPlayerStartingHealth = 3.0f;
 constexpr int kLifeIcons = 3;
-
-TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text) {
-    return parent.CreateChild(std::move(name))
-        .AddComponent<TextLabel>(std::move(text), kLabelColor);
-}
-
-// A button with an image (whose colour marks an answer) and its caption on a child "Text".
-Button& MakeButton(SceneObject& parent, std::string name, std::string caption) {
-    SceneObject& object = parent.CreateChild(std::move(name));
-    Button& button = object.AddComponent<Button>();
-    object.AddComponent<Image>(kNormalColor);
-    MakeLabel(object, "Text", std::move(caption));
-    return button;
-}
-
-SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown) {
-    SceneObject& panel = parent.CreateChild(std::move(name));
-    panel.AddComponent<Image>(kPanelColor);
-    panel.SetActive(shown);
-    return panel;
-}
 
 AudioSource& MakeAudioSource(SceneObject& parent, std::string name) {
     return parent.CreateChild(std::move(name)).AddComponent<AudioSource>();
@@ -138,14 +121,6 @@ QuizScreen BuildQuizScreen(SceneObject& canvas) {
     return screen;
 }
 
-Health& BuildPlayer(Scene& scene) {
-    SceneObject& player = scene.CreateObject("Player");
-    player.SetTag("Player");
-    Health& health = player.AddComponent<Health>();
-    health.startingHealth = kPlayerStartingHealth;
-    return health;
-}
-
 struct Leaderboards {
     LeaderboardManager* first = nullptr;
     LeaderboardManager2* second = nullptr;
@@ -212,7 +187,9 @@ void BindEndPanelButtons(QuizManager& manager, const QuizScreen& screen) {
 }
 
 void BuildHealthBar(SceneObject& canvas, Health& health) {
-    SceneObject& bar = canvas.CreateChild("HealthBar");
+    // Top left, as wide as ten health points.
+    SceneObject& bar = island::Place(canvas.CreateChild("HealthBar"),
+                                     UiPlacement::At({0, 0}, {20, 20}, {240, 32}));
     Image& total = bar.CreateChild("Total").AddComponent<Image>(kHealthBackColor);
     Image& current = bar.CreateChild("Current").AddComponent<Image>(kHealthFillColor);
     Healthbar& healthbar = bar.AddComponent<Healthbar>();
@@ -223,13 +200,22 @@ void BuildHealthBar(SceneObject& canvas, Health& health) {
 
 }  // namespace
 
-void BuildIslandScene(Scene& scene, const Categories& categories) {
-    Health& health = BuildPlayer(scene);
+void BuildIslandScene(Scene& scene, const Categories& categories,
+                      const std::filesystem::path& artDir) {
+    const island::Art art(artDir);
+    // The island's 2D zones are areas on the ground.
+    Physics2DSettings::SetPlane(Plane2D::Ground);
+    island::BuildTerrain(scene);
+    const island::Player player = island::BuildPlayer(scene, art);
+    Health& health = *player.health;
+    island::BuildHealthPickups(scene);
     const Leaderboards leaderboards = BuildLeaderboards(scene);
 
     SceneObject& canvas = scene.CreateObject("Canvas");
     TextLabel& coins = MakeLabel(canvas, "CoinText", "0");
+    island::Place(coins.sceneObject(), UiPlacement::At({0, 0}, {20, 60}, {240, 40}));
     const QuizScreen screen = BuildQuizScreen(canvas);
+    SceneObject& joystickPanel = island::BuildJoystick(canvas, art, *player.controller);
 
     // Managers sit on root objects that stay shown, so their calls and routines always run.
     scene.CreateObject("GameController").AddComponent<GameController>();
@@ -238,15 +224,24 @@ void BuildIslandScene(Scene& scene, const Categories& categories) {
     WireQuizManager(manager, ui, categories, health, coins, leaderboards);
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
+    island::BuildEconomy(scene, canvas, art, player, joystickPanel, ui);
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, health);
 }
 
-void RegisterIslandScene(const QuizContent& content) {
-    SceneManager::RegisterScene(kIslandSceneName, [categories = content.categories](Scene& scene) {
-        BuildIslandScene(scene, categories);
-    });
+void RegisterIslandScene(const QuizContent& content, std::filesystem::path artDir) {
+    if (artDir.empty()) artDir = DefaultArtDirectory();
+    SceneManager::RegisterScene(kIslandSceneName,
+                                [categories = content.categories, artDir](Scene& scene) {
+                                    BuildIslandScene(scene, categories, artDir);
+                                });
+}
+
+std::filesystem::path DefaultArtDirectory() {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::absolute("content/art", ec);
+    return !ec && std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path{};
 }
 
 }  // namespace qw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,11 +14,17 @@ namespace qw {
 
 inline constexpr const char* kIslandSceneName = "Island";
 
-// Registers the builder of "Island" with the quiz categories of `content` (in level order).
-void RegisterIslandScene(const QuizContent& content);
+// Registers the builder of "Island" with the quiz categories of `content` (in level order) and
+// the pictures under `artDir` (empty: DefaultArtDirectory()).
+void RegisterIslandScene(const QuizContent& content, std::filesystem::path artDir = {});
 
 // Builds the scene's objects into `scene`; the categories are the quiz manager's, level 1 first.
+// Sprites come from `artDir`; without one (or without a file) objects keep their plain colours.
 void BuildIslandScene(Scene& scene,
-                      const std::vector<std::shared_ptr<const QuizDataScriptable>>& categories);
+                      const std::vector<std::shared_ptr<const QuizDataScriptable>>& categories,
+                      const std::filesystem::path& artDir = {});
+
+// The folder content/art under the working directory, when there is one; else empty.
+std::filesystem::path DefaultArtDirectory();
 
 }  // namespace qw

@@ -69,15 +69,10 @@ std::int32_t ShopButton::GetPrice(std::int32_t originalPrice) const {
 void ShopButton::OnButtonShopHealth() {
     QuizManager& quiz = *quizManager;
     const std::int32_t price = GetPrice(kHealthPrice);
-    if (quiz.coins < price) {
-        Log::Info("Not enough coins to buy health.");
-        StartRoutine(ShowNotEnoughCoinsUI(), "ShowNotEnoughCoinsUI");
-        return;
-    }
+    if (!CoversPrice(price, "Not enough coins to buy health.")) return;
     if (quiz.currentHealthBarLevel > kLastBuyableHealthLevel) {
         if (badgeManager) badgeManager->ActivateMaxUpgradeBadge();
-        Log::Info("Health is already at maximum, no further upgrades available.");
-        StartRoutine(ActivateUIReached(), "ActivateUIReached");
+        RefuseAtLimit("Health is already at maximum, no further upgrades available.");
         return;
     }
     quiz.currentHealthBarLevel += 1;
@@ -92,14 +87,9 @@ void ShopButton::OnButtonShopHealth() {
 void ShopButton::OnButtonShopCoin() {
     QuizManager& quiz = *quizManager;
     const std::int32_t price = GetPrice(kCoinBoostPrice);
-    if (quiz.coins < price) {
-        Log::Info("Not enough coins to buy more coins.");
-        StartRoutine(ShowNotEnoughCoinsUI(), "ShowNotEnoughCoinsUI");
-        return;
-    }
+    if (!CoversPrice(price, "Not enough coins to buy more coins.")) return;
     if (quiz.coinBoostAmount >= QuizManager::kMaxCoinBoost) {
-        Log::Info("Maximum coin boost reached.");
-        StartRoutine(ActivateUIReached(), "ActivateUIReached");
+        RefuseAtLimit("Maximum coin boost reached.");
         return;
     }
     // The bought flag is written first and saved with the balance and the new amount by
@@ -118,13 +108,9 @@ void ShopButton::OnButtonShopCoin() {
 void ShopButton::OnButtonShopTimer() {
     QuizManager& quiz = *quizManager;
     const std::int32_t price = GetPrice(kTimerPrice);
-    if (quiz.coins < price) {
-        Log::Info("Not enough coins to buy more time.");
-        StartRoutine(ShowNotEnoughCoinsUI(), "ShowNotEnoughCoinsUI");
-        return;
-    }
+    if (!CoversPrice(price, "Not enough coins to buy more time.")) return;
     if (quiz.timeInSeconds >= kMaxTime) {
-        StartRoutine(ActivateUIReached(), "ActivateUIReached");
+        RefuseAtLimit(nullptr);
         return;
     }
     quiz.timeInSeconds = std::min(quiz.timeInSeconds + kTimeStep, kMaxTime);
@@ -140,15 +126,10 @@ void ShopButton::OnButtonShopTimer() {
 void ShopButton::OnButtonShopSkin() {
     QuizManager& quiz = *quizManager;
     if (quiz.isSkinPurchased) {
-        Log::Info("Skin already purchased. You cannot buy it again.");
-        StartRoutine(ActivateUIReached(), "ActivateUIReached");
+        RefuseAtLimit("Skin already purchased. You cannot buy it again.");
         return;
     }
-    if (quiz.coins < kSkinPrice) {
-        Log::Info("Not enough coins to buy the skin.");
-        StartRoutine(ShowNotEnoughCoinsUI(), "ShowNotEnoughCoinsUI");
-        return;
-    }
+    if (!CoversPrice(kSkinPrice, "Not enough coins to buy the skin.")) return;
     quiz.coins -= kSkinPrice;
     quiz.UpdateCoinsText();
     quiz.isDiscountActive = true;
@@ -200,6 +181,18 @@ void ShopButton::LoadPlayerData() {
 
 void ShopButton::UpdateHealthBar() {
     playerHealth->ResetHealth();
+}
+
+bool ShopButton::CoversPrice(std::int32_t price, const char* notEnoughLine) {
+    if (quizManager->coins >= price) return true;
+    Log::Info(notEnoughLine);
+    StartRoutine(ShowNotEnoughCoinsUI(), "ShowNotEnoughCoinsUI");
+    return false;
+}
+
+void ShopButton::RefuseAtLimit(const char* line) {
+    if (line) Log::Info(line);
+    StartRoutine(ActivateUIReached(), "ActivateUIReached");
 }
 
 Routine ShopButton::ActivateUIReached() {

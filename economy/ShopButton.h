@@ -69,6 +69,12 @@ class ShopButton : public Component {
     void OnFirstFrame() override;
 
   private:
+    // The balance test: when the balance is below `price`, logs `notEnoughLine`, shows the
+    // not-enough notice and answers false.
+    bool CoversPrice(std::int32_t price, const char* notEnoughLine);
+    // An upgrade at its limit, or the skin owned: logs `line` (when there is one) and shows the
+    // reached notice.
+    void RefuseAtLimit(const char* line);
     Routine ShowNotice(Ref<SceneObject> panel);
 };
 

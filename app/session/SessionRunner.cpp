@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
+#include "platform/Physics3D.h"
 #include "platform/Scene.h"
 #include "platform/Sprites.h"
 #include "platform/Store.h"
@@ -111,8 +112,13 @@ json VectorJson(Vector3 v) {
     return json::array({Number(v.x), Number(v.y), Number(v.z)});
 }
 
-// Sprites, animators, the joystick and cameras.
+// Sprites, animators, the joystick, cameras and 3D bodies.
 bool DescribeView(const Component& c, json& out) {
+    if (auto* body = dynamic_cast<const Body3D*>(&c)) {
+        out["body"] = {{"position", VectorJson(body->transform().position())},
+                       {"velocity", VectorJson(body->velocity())}};
+        return true;
+    }
     if (auto* renderer = dynamic_cast<const SpriteRenderer*>(&c)) {
         json j = {{"flipX", renderer->flipX()}};
         if (renderer->sprite()) j["path"] = renderer->sprite()->path;

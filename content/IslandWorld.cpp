@@ -1,0 +1,167 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/IslandParts.h"
+#include "economy/HealthCollectible.h"
+#include "platform/Physics2D.h"
+#include "platform/Physics3D.h"
+#include "platform/Sprites.h"
+
+namespace qw::island {
+
+namespace {
+
+// The ground: a grid of 21 × 21 heights, 2 units apart, centred on the origin. Flat at 0 where
+// the player starts and around the shop and the gate; to the north (negative z) it climbs a
+// ramp onto a plateau one unit high.
+constexpr int kTerrainSamples = 21;
+constexpr float kTerrainCell = 2.0f;
+constexpr float kTerrainHalf = (kTerrainSamples - 1) * kTerrainCell / 2;
+constexpr float kPlateauHeight = 1.0f;
+
+constexpr float kPlayerSpeed = 4.0f;
+// The origin sits at the feet, where the sprite's pivot is; the body's capsule is raised above
+// the ground so that it never rubs on the terrain it walks over.
+constexpr float kGroundDist = 0.05f;
+constexpr Vector3 kPlayerCapsuleCenter{0, 0.85f, 0};
+constexpr float kPlayerCapsuleRadius = 0.3f;
+constexpr float kPlayerCapsuleHeight = 1.4f;
+constexpr float kPlayerStartingHealth = 3.0f;
+
+constexpr int kFrameWidth = 128, kFrameHeight = 192;
+constexpr float kWalkFrameRate = 8.0f;
+constexpr float kWalkingSpeed = 0.1f;  // "Speed" above this walks
+
+constexpr float kPickupRadius = 0.5f;
+constexpr float kPickupHealth = 1.0f;
+constexpr Color kPickupColor{0.90f, 0.25f, 0.30f, 1.0f};
+const Vector3 kPickupPositions[] = {{0, 0.5f, 6}, {4, 0.5f, 8}, {-4, 0.5f, 8}};
+
+float TerrainHeight(int row) {
+    // Row r lies at z = 2r - 20: the first rows are the northern edge.
+    if (row <= 3) return kPlateauHeight;
+    if (row == 4) return kPlateauHeight / 2;
+    return 0;
+}
+
+// Idle and a four-frame walk loop, switched by "Speed"; the two skins differ only in pictures.
+std::shared_ptr<AnimatorController> SkinController(const Art& art, const std::string& skin) {
+    auto controller = std::make_shared<AnimatorController>(skin);
+    controller->AddFloat("Speed");
+    auto frame = [&](const std::string& name) {
+        return art.Get("player/" + skin + "_" + name + ".png", kFrameWidth, kFrameHeight);
+    };
+    std::vector<Sprite> idle, walk;
+    if (Sprite s = frame("idle")) idle.push_back(s);
+    for (int i = 0; i < 4; ++i)
+        if (Sprite s = frame("walk_" + std::to_string(i))) walk.push_back(s);
+    controller->AddState("Idle", idle, kWalkFrameRate);
+    controller->AddState("Walk", walk, kWalkFrameRate);
+    controller->AddTransition("Idle", "Walk").WhenAbove("Speed", kWalkingSpeed);
+    controller->AddTransition("Walk", "Idle").WhenBelow("Speed", kWalkingSpeed);
+    return controller;
+}
+
+SceneObject& Shadow(SceneObject& player, std::string name, const Art& art, float scale) {
+    SceneObject& shadow = player.CreateChild(std::move(name));
+    shadow.transform().SetLocalPosition({0, 0.01f, 0});
+    shadow.transform().SetLocalScale({scale, scale, scale});
+    shadow.AddComponent<SpriteRenderer>(art.Get("fx/shadow.png", 128, 48));
+    return shadow;
+}
+
+}  // namespace
+
+void BuildTerrain(Scene& scene) {
+    SceneObject& terrain = scene.CreateObject("Terrain");
+    terrain.SetLayer(kTerrainLayer);
+    terrain.transform().SetPosition({-kTerrainHalf, 0, -kTerrainHalf});
+    std::vector<float> heights;
+    for (int row = 0; row < kTerrainSamples; ++row)
+        for (int column = 0; column < kTerrainSamples; ++column)
+            heights.push_back(TerrainHeight(row));
+    terrain.AddComponent<TerrainCollider3D>().SetHeightfield(
+        kTerrainSamples, kTerrainSamples, std::move(heights), {kTerrainCell, kTerrainCell});
+}
+
+Player BuildPlayer(Scene& scene, const Art& art) {
+    Player player;
+    SceneObject& object = scene.CreateObject("Player");
+    player.object = &object;
+    object.SetTag("Player");
+    object.transform().SetPosition({0, kGroundDist, 0});
+    player.health = &object.AddComponent<Health>();
+    player.health->startingHealth = kPlayerStartingHealth;
+
+    Body3D& body = object.AddComponent<Body3D>();
+    body.SetUseGravity(false);
+    CapsuleCollider3D& solid = object.AddComponent<CapsuleCollider3D>();
+    solid.SetCenter(kPlayerCapsuleCenter);
+    solid.SetRadius(kPlayerCapsuleRadius);
+    solid.SetHeight(kPlayerCapsuleHeight);
+    // The zones' view of the player: a kinematic 2D body that follows the 3D one.
+    object.AddComponent<Body2D>().SetKinematic(true);
+    CapsuleCollider2D& capsule = object.AddComponent<CapsuleCollider2D>();
+    capsule.SetOffset(CharacterSwitcher::alpha1ColliderOffset);
+    capsule.SetSize(CharacterSwitcher::alpha1ColliderSize);
+
+    const auto alpha1 = SkinController(art, "alpha1");
+    const auto alpha2 = SkinController(art, "alpha2");
+    SpriteRenderer& sprite = object.AddComponent<SpriteRenderer>(
+        art.Get("player/alpha1_idle.png", kFrameWidth, kFrameHeight));
+    Animator& animator = object.AddComponent<Animator>(alpha1);
+
+    // The two skins' controllers are held by animators on hidden objects, which never advance.
+    auto holder = [&](const char* name, const std::shared_ptr<AnimatorController>& controller) {
+        SceneObject& o = object.CreateChild(name);
+        o.SetActive(false);
+        return Ref<Animator>(o.AddComponent<Animator>(controller));
+    };
+    CharacterSwitcher& switcher = object.AddComponent<CharacterSwitcher>();
+    switcher.animator1 = holder("Alpha1Controller", alpha1);
+    switcher.animator2 = holder("Alpha2Controller", alpha2);
+    switcher.shadow1 = Shadow(object, "Shadow1", art, 1.0f);
+    switcher.shadow2 = Shadow(object, "Shadow2", art, CharacterSwitcher::kAlpha2Scale);
+    switcher.capsuleCollider = capsule;
+    player.switcher = &switcher;
+
+    PlayerController& controller = object.AddComponent<PlayerController>();
+    controller.speed = kPlayerSpeed;
+    controller.groundDist = kGroundDist;
+    controller.terrainLayer = LayerBit(kTerrainLayer);
+    controller.rb = body;
+    controller.sr = sprite;
+    controller.animator = animator;
+    player.controller = &controller;
+    return player;
+}
+
+SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, PlayerController& controller) {
+    SceneObject& panel =
+        Place(canvas.CreateChild("JoystickPanel"), UiPlacement::At({0, 1}, {40, -40}, {200, 200}));
+    SceneObject& base = panel.CreateChild("Joystick");
+    Joystick& joystick = base.AddComponent<Joystick>();
+    base.AddComponent<Image>().SetSprite(art.Get("ui/joystick_base.png", 192, 192));
+    SceneObject& handle =
+        Place(base.CreateChild("Handle"), UiPlacement::At({0.5f, 0.5f}, {0, 0}, {96, 96}));
+    handle.AddComponent<Image>().SetSprite(art.Get("ui/joystick_handle.png", 96, 96));
+    controller.joystick = joystick;
+    return panel;
+}
+
+void BuildHealthPickups(Scene& scene) {
+    SceneObject& root = scene.CreateObject("HealthPickups");
+    int number = 0;
+    for (const Vector3& position : kPickupPositions) {
+        SceneObject& pickup = root.CreateChild("Pickup" + std::to_string(++number));
+        pickup.transform().SetPosition(position);
+        pickup.AddComponent<SpriteRenderer>().SetColor(kPickupColor);
+        CircleCollider2D& area = pickup.AddComponent<CircleCollider2D>();
+        area.SetRadius(kPickupRadius);
+        area.SetTrigger(true);
+        pickup.AddComponent<HealthCollectible>().healthValue = kPickupHealth;
+    }
+}
+
+}  // namespace qw::island

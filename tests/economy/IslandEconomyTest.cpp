@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../app/RunScript.h"
+#include "../quiz/QuizSceneFixture.h"
+#include "data/SaveData.h"
+#include "economy/BadgeManager.h"
+#include "economy/CharacterSwitcher.h"
+#include "economy/EnemyTextTrigger.h"
+#include "economy/HealthCollectible.h"
+#include "economy/Shop.h"
+#include "economy/ShopButton.h"
+#include "platform/Joystick.h"
+#include "platform/Physics2D.h"
+#include "platform/Physics3D.h"
+#include "world/PlayerController.h"
+
+// The economy on the island as the scene builder wires it, walked by a scripted session.
+namespace qw::test {
+namespace {
+using nlohmann::json;
+
+class IslandEconomyTest : public QuizSceneTest {
+  protected:
+    void TearDown() override {
+        Physics2DSettings::RestoreDefaults();
+        QuizSceneTest::TearDown();
+    }
+    // Runs session lines on the loaded island; returns what they printed.
+    std::vector<json> Session(const std::string& script) {
+        std::vector<json> lines;
+        EXPECT_EQ(RunScript(script, lines), 0) << (lines.empty() ? json() : lines.back());
+        return lines;
+    }
+    Vector3 PlayerPosition() { return Object("Player").transform().position(); }
+};
+
+TEST_F(IslandEconomyTest, TheBuilderWiresTheEconomyToThePlayerAndTheQuiz) {
+    LoadIsland();
+    Step();
+    auto& shop = At<ShopButton>("Shop");
+    EXPECT_EQ(shop.quizManager.get(), &manager());
+    EXPECT_EQ(shop.playerHealth.get(), &health());
+    EXPECT_EQ(shop.characterSwitcher.get(), &At<CharacterSwitcher>("Player"));
+    EXPECT_EQ(shop.badgeManager.get(), &At<BadgeManager>("BadgeManager"));
+    EXPECT_EQ(shop.Joystick.get(), &Object("Canvas/JoystickPanel"));
+    EXPECT_EQ(At<PlayerController>("Player").joystick.get(),
+              &At<Joystick>("Canvas/JoystickPanel/Joystick"));
+    EXPECT_EQ(At<EnemyTextTrigger>("LevelGate").quizManager.get(), &manager());
+    EXPECT_TRUE(At<BoxCollider2D>("Shop").isTrigger());
+    EXPECT_TRUE(At<BoxCollider2D>("LevelGate").isTrigger());
+    EXPECT_EQ(Physics2DSettings::plane(), Plane2D::Ground);
+
+    // The start steps of every component ran: zones and panels hidden, the joystick shown.
+    EXPECT_TRUE(Shown("Canvas/JoystickPanel/Joystick"));
+    for (const char* hidden :
+         {"Canvas/ShopZone/ShopText", "Canvas/ShopZone/ShopButton", "Canvas/ShopCanvas",
+          "Canvas/ChatShopCanvas", "Canvas/GaleryCanvas", "Canvas/UIReached",
+          "Canvas/UINotEnoughCoins", "Canvas/LevelGate/ButtonText",
+          "Canvas/LevelGate/BuyLevel1Button", "Canvas/LevelGate/PlayLevel1Button",
+          "Canvas/LevelGate/NotEnoughCoinsText", "Canvas/Badges/SkinBadge", "Player/Shadow2"})
+        EXPECT_FALSE(Shown(hidden)) << hidden;
+    EXPECT_TRUE(Shown("Player/Shadow1"));
+    EXPECT_EQ(At<CapsuleCollider2D>("Player").size(), CharacterSwitcher::alpha1ColliderSize);
+    EXPECT_EQ(At<Animator>("Player").controller()->name(), "alpha1");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(
+            Object("HealthPickups/Pickup" + std::to_string(i)).GetComponent<HealthCollectible>());
+}
+
+TEST_F(IslandEconomyTest, TheSkinBoughtChangesThePlayersControllerAndCollider) {
+    SaveData::Write(keys::PlayerCoins, 1500);
+    LoadIsland();
+    Press("Canvas/ShopCanvas/SkinButton");  // hidden: a session cannot buy from a closed shop
+    EXPECT_EQ(manager().coins, 1500);
+    At<ShopButton>("Shop").OnButtonClick();
+    Press("Canvas/ShopCanvas/SkinButton");
+    EXPECT_EQ(manager().coins, 0);
+    EXPECT_EQ(At<Animator>("Player").controller()->name(), "alpha2");
+    EXPECT_EQ(At<CapsuleCollider2D>("Player").size(), (Vector2{1.2f, 0}));
+    EXPECT_EQ(Object("Player").transform().localScale(), (Vector3{1.2f, 1.2f, 1.2f}));
+    EXPECT_TRUE(Shown("Player/Shadow2"));
+    EXPECT_TRUE(Shown("Canvas/Badges/SkinBadge"));
+}
+
+// The player walks east into the shop with the joystick, buys health, walks west out of it and
+// on into the level gate, buys level 1, and after leaving and entering again plays it.
+TEST_F(IslandEconomyTest, ASessionWalksIntoTheShopAndTheGateAndBuys) {
+    SaveData::Write(keys::PlayerCoins, 600);
+    LoadIsland();
+
+    auto lines = Session(R"(
+joystick 1 0
+run 1.5 0.02
+dump Player
+joystick 0 0
+frames 1
+click Canvas/ShopZone/ShopButton
+frames 1
+click Canvas/ShopCanvas/HealthButton
+frames 1
+click Canvas/ShopCanvas/BackButton
+frames 1
+)");
+    const json& body = lines.at(0)["dump"]["object"]["body"];
+    EXPECT_GT(body["position"][0].get<float>(), 5.5f);
+    EXPECT_FLOAT_EQ(body["velocity"][0].get<float>(), 4.0f);
+    EXPECT_TRUE(Shown("Canvas/ShopZone/ShopText"));
+    EXPECT_EQ(manager().coins, 200);
+    EXPECT_EQ(SaveData::Read(keys::PlayerCoins), 200);
+    EXPECT_EQ(SaveData::Read(keys::CurrentHealthBarLevel), 2);
+    EXPECT_FLOAT_EQ(health().StartingHealth(), 4);
+    EXPECT_TRUE(Shown("Canvas/JoystickPanel/Joystick"));
+
+    Session(R"(
+joystick -1 0
+run 1 0.02
+)");
+    EXPECT_FALSE(Shown("Canvas/ShopZone/ShopText")) << PlayerPosition().x;
+    EXPECT_FALSE(Shown("Canvas/LevelGate/ButtonText"));
+
+    Session(R"(
+run 2.5 0.02
+joystick 0 0
+frames 1
+click Canvas/LevelGate/BuyLevel1Button
+frames 1
+)");
+    EXPECT_LT(PlayerPosition().x, -5.5f);
+    EXPECT_TRUE(SaveData::Read(keys::LevelPurchased(1)));
+    EXPECT_EQ(Object("Canvas/LevelGate").FindChild("BuyLevel1Button"), nullptr);
+    EXPECT_FALSE(Shown("Canvas/LevelGate/PlayLevel1Button"));
+
+    Session(R"(
+joystick 1 0
+run 1 0.02
+joystick -1 0
+run 1 0.02
+joystick 0 0
+frames 1
+click Canvas/LevelGate/PlayLevel1Button
+frames 1
+)");
+    EXPECT_TRUE(Shown("Canvas/LevelGate/PlayLevel1Button"));
+    EXPECT_TRUE(Shown(kGamePanel));
+    EXPECT_EQ(manager().currentCategory(), "Level 1");
+    EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
+}
+
+TEST_F(IslandEconomyTest, APickupOnTheWayHealsOnce) {
+    LoadIsland();
+    health().TakeDamage(2);
+    Session(R"(
+joystick 0 1
+run 2 0.02
+joystick 0 0
+frames 1
+)");
+    EXPECT_GT(PlayerPosition().z, 5.5f);
+    EXPECT_FLOAT_EQ(health().currentHealth(), 2);
+    EXPECT_FALSE(Shown("HealthPickups/Pickup1"));
+}
+
+}  // namespace
+}  // namespace qw::test
