@@ -148,6 +148,17 @@ frames 1
     EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
 }
 
+TEST_F(IslandEconomyTest, TheGateKeepersSignFollowsHim) {
+    LoadIsland();
+    SceneObject& keeper = Object("LevelGate/GateKeeper");
+    SceneObject& sign = Object("GateKeeperSign");
+    sign.transform().SetLocalScale({2, 2, 2});
+    keeper.transform().SetPosition({-3, 0.5f, 4});
+    Step();
+    EXPECT_EQ(sign.transform().position(), (Vector3{-3, 2.9f, 4}));
+    EXPECT_EQ(sign.transform().localScale(), (Vector3{2, 2, 2}));
+}
+
 TEST_F(IslandEconomyTest, APickupOnTheWayHealsOnce) {
     LoadIsland();
     health().TakeDamage(2);

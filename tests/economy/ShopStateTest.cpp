@@ -162,6 +162,7 @@ TEST_F(ShopStateTest, TheFullResetLeavesOnlyTheSixKeys) {
     EXPECT_TRUE(quiz().hasPurchasedCoinBoost());
     EXPECT_EQ(Object("Player").transform().localScale(), kPlayerScale * 1.2f);
     EXPECT_TRUE(Shown("Badges/Skin"));
+    EXPECT_FALSE(Exists("Canvas/GateUi/BuyLevel1"));
 
     // On disk as well: a second connection sees the same six keys.
     auto disk = engine::SqliteStore::Open(tempDir() / "save.db");
