@@ -217,7 +217,7 @@ bool StartUp(const Options& o, const fs::path& contentDir) {
                                       content.FaultReport());
         return false;
     }
-    RegisterGameScenes(content);
+    RegisterGameScenes(content, contentDir);
     return true;
 }
 

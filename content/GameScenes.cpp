@@ -4,8 +4,12 @@
 
 namespace qw {
 
-void RegisterGameScenes(const QuizContent& content) { RegisterIslandScene(content); }
+void RegisterGameScenes(const QuizContent& content, const std::filesystem::path& contentDir) {
+    RegisterIslandScene(content, contentDir / "art");
+}
 
-const char* FirstGameScene() { return kIslandSceneName; }
+const char* FirstGameScene() {
+    return kIslandSceneName;
+}
 
 }  // namespace qw

@@ -9,7 +9,12 @@
 namespace qw {
 
 std::int32_t SaveData::Read(const IntKey& key) {
-    return Store().GetInt(key.name, key.defaultValue);
+    const std::int32_t value = Store().GetInt(key.name, key.defaultValue);
+    if (value >= 0 || !key.neverNegative) return value;
+    // Never written by the game: the save file is damaged there.
+    Log::Warning("Save key \"" + key.name + "\" holds " + FormatNumber(value) +
+                 ", below zero; using " + FormatNumber(key.defaultValue));
+    return key.defaultValue;
 }
 
 float SaveData::Read(const FloatKey& key) {

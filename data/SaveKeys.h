@@ -18,6 +18,8 @@ enum class SaveKeyKind { Integer, Float, Flag, String };
 struct IntKey {
     std::string name;
     std::int32_t defaultValue = 0;
+    // The game never stores a value below zero here; one found in the file reads as the default.
+    bool neverNegative = false;
 };
 struct FloatKey {
     std::string name;
@@ -43,9 +45,9 @@ struct SaveKeyInfo {
 namespace keys {
 
 // The quiz and the upgrades.
-inline const IntKey PlayerCoins{"PlayerCoins", 0};
+inline const IntKey PlayerCoins{"PlayerCoins", 0, true};
 inline const FloatKey TimeInSeconds{"TimeInSeconds", 60.0f};
-inline const IntKey CoinBoostAmount{"CoinBoostAmount", 10};
+inline const IntKey CoinBoostAmount{"CoinBoostAmount", 10, true};
 inline const FlagKey HasPurchasedCoinBoost{"HasPurchasedCoinBoost"};
 inline const IntKey CurrentHealthBarLevel{"CurrentHealthBarLevel", 1};
 inline const FlagKey IsSkinPurchased{"IsSkinPurchased"};

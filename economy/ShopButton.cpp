@@ -15,15 +15,6 @@ namespace qw {
 
 namespace {
 constexpr std::int32_t kTopHealthLevel = ShopButton::kLastBuyableHealthLevel + 1;
-
-// A stored value below zero was never written by the game: the save file is damaged there.
-std::int32_t ReadNonNegative(const IntKey& key, std::int32_t fallback) {
-    const std::int32_t value = SaveData::Read(key);
-    if (value >= 0) return value;
-    Log::Warning("Save key \"" + key.name + "\" holds " + FormatNumber(value) +
-                 ", below zero; using " + FormatNumber(fallback));
-    return fallback;
-}
 }  // namespace
 
 void ShopButton::OnFirstFrame() {
@@ -162,14 +153,13 @@ void ShopButton::ResetData() {
 
 void ShopButton::LoadPlayerData() {
     QuizManager& quiz = *quizManager;
-    quiz.coins = ReadNonNegative(keys::PlayerCoins, keys::PlayerCoins.defaultValue);
+    quiz.coins = SaveData::Read(keys::PlayerCoins);
     quiz.currentHealthBarLevel = SaveData::Read(keys::CurrentHealthBarLevel);
     quiz.isSkinPurchased = SaveData::Read(keys::IsSkinPurchased);
     quiz.isDiscountActive = SaveData::Read(keys::IsDiscountActive);
     quiz.timeInSeconds = SaveData::Read(keys::TimeInSeconds);
     quiz.coinBoostAmount =
-        std::min(ReadNonNegative(keys::CoinBoostAmount, keys::CoinBoostAmount.defaultValue),
-                 QuizManager::kMaxCoinBoost);
+        std::min(SaveData::Read(keys::CoinBoostAmount), QuizManager::kMaxCoinBoost);
     playerHealth->ResetHealth();
     quiz.UpdateCoinsText();
     // Any other level leaves the maximum the scene gave the player.

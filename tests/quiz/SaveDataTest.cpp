@@ -1,6 +1,6 @@
 #include "data/SaveData.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <limits>
 #include <set>
@@ -78,6 +78,20 @@ TEST_F(SaveDataTest, AFloatThatIsNoNumberReadsAsTheDefaultWithAWarning) {
             log[0],
             "warning: Save key \"TimeInSeconds\" holds no finite number; using its default 60");
     }
+}
+
+TEST_F(SaveDataTest, ANegativeBalanceOrBoostReadsAsTheDefaultWithAWarning) {
+    store().SetInt("PlayerCoins", -40);
+    store().SetInt("CoinBoostAmount", -5);
+    store().SetInt("Level 1", -1);  // not guarded: the game may store anything a result can be
+    TakeLog();
+    EXPECT_EQ(SaveData::Read(keys::PlayerCoins), 0);
+    EXPECT_EQ(SaveData::Read(keys::CoinBoostAmount), 10);
+    EXPECT_EQ(SaveData::Read(keys::LevelResult(1)), -1);
+    EXPECT_THAT(TakeLog(),
+                testing::ElementsAre(
+                    "warning: Save key \"PlayerCoins\" holds -40, below zero; using 0",
+                    "warning: Save key \"CoinBoostAmount\" holds -5, below zero; using 10"));
 }
 
 TEST_F(SaveDataTest, HasDeleteAndDeleteAll) {
