@@ -163,22 +163,6 @@ class EconomyTest : public EngineTest {
                 SaveData::Read(keys::IsSkinPurchased), SaveData::Read(keys::IsDiscountActive)};
     }
 
-    SceneObject& Object(const std::string& path) {
-        SceneObject* o = SceneManager::ActiveScene().Find(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    bool Exists(const std::string& path) {
-        SceneObject* o = SceneManager::ActiveScene().Find(path);
-        return o && !o->destroyPending();
-    }
-    bool Shown(const std::string& path) { return Object(path).activeInScene(); }
-    template <class T>
-    T& At(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component at " + path);
-        return *c;
-    }
     QuizManager& quiz() { return At<QuizManager>("QuizManager"); }
     Health& health() { return At<Health>("Player"); }
     ShopButton& shop() { return At<ShopButton>("Shop"); }

@@ -79,21 +79,9 @@ class QuizSceneTest : public EngineTest {
         while (Clock::TimeAsDouble() + 1e-9 < time) Step();
     }
 
-    SceneObject& Object(const std::string& path) {
-        SceneObject* o = SceneManager::ActiveScene().Find(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    template <class T>
-    T& At(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component at " + path);
-        return *c;
-    }
     QuizManager& manager() { return At<QuizManager>("QuizManager"); }
     QuizGameUI& ui() { return At<QuizGameUI>("QuizGameUI"); }
     Health& health() { return At<Health>("Player"); }
-    bool Shown(const std::string& path) { return Object(path).activeInScene(); }
     std::string Text(const std::string& path) { return At<TextLabel>(path).text(); }
 
     // Presses a button as a player does and runs the frame that handles the press.

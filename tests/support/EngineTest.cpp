@@ -54,6 +54,17 @@ void EngineTest::RunSeconds(double seconds, double dt) {
     for (long i = 0; i < frames; ++i) engine::Runtime::Get().Frame(dt);
 }
 
+SceneObject& EngineTest::Object(const std::string& path) {
+    SceneObject* o = SceneManager::ActiveScene().Find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+}
+
+bool EngineTest::Exists(const std::string& path) {
+    SceneObject* o = SceneManager::ActiveScene().Find(path);
+    return o && !o->destroyPending();
+}
+
 std::vector<std::string> EngineTest::TakeLog() {
     std::vector<std::string> lines;
     for (auto& line : engine::EngineLog::TakeCaptured())

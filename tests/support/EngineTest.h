@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ protected:
     // Log lines since the last call, as "info: ...", "warning: ..." or "error: ...".
     std::vector<std::string> TakeLog();
     SaveStore& store() { return qw::Store(); }
+
+    // The active scene's object at `path` (see Scene::Find); throws when there is none.
+    SceneObject& Object(const std::string& path);
+    // True when an object at `path` exists and is not about to be destroyed.
+    bool Exists(const std::string& path);
+    bool Shown(const std::string& path) { return Object(path).activeInScene(); }
+    // The component of type T on the object at `path`; throws when there is none.
+    template <class T>
+    T& At(const std::string& path) {
+        T* c = Object(path).GetComponent<T>();
+        if (!c) throw std::runtime_error("no such component at " + path);
+        return *c;
+    }
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
 private:
