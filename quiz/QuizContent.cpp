@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -152,6 +153,86 @@ std::string ReadWavLength(const fs::path& path, const std::string& shown, float&
 }
 
 constexpr std::array<std::string_view, 4> kVideoExtensions = {".mp4", ".webm", ".mkv", ".ogv"};
+
+// An EBML variable-length number at `at`, advancing past it: an element ID keeps its length
+// marker, a size drops it, and an all-ones size (unknown) reads as kUnknownEbmlSize. nullopt when
+// it runs past `bytes` or has no marker.
+constexpr std::uint64_t kUnknownEbmlSize = ~std::uint64_t{0};
+std::optional<std::uint64_t> ReadEbmlNumber(std::string_view bytes, std::size_t& at, bool isId) {
+    if (at >= bytes.size()) return std::nullopt;
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 1;
+    while (length <= 8 && !(first & (0x80u >> (length - 1)))) ++length;
+    if (length > (isId ? 4u : 8u) || length > bytes.size() - at) return std::nullopt;
+    std::uint64_t value = isId ? first : first & (0xFFu >> length);
+    bool allOnes = value == (0xFFu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[at + i]);
+        value = value << 8 | b;
+        allOnes = allOnes && b == 0xFF;
+    }
+    at += length;
+    return !isId && allOnes ? kUnknownEbmlSize : value;
+}
+
+std::uint64_t BigEndianUnsigned(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (char c : bytes) value = value << 8 | static_cast<unsigned char>(c);
+    return value;
+}
+
+// The length in seconds that a WebM or Matroska file states in its segment information, which
+// writers put before the first cluster; 0 when the file is not one or states none (a live
+// recording).
+float ReadMatroskaDuration(const fs::path& path) {
+    constexpr std::uint64_t kEbml = 0x1A45DFA3, kSegment = 0x18538067, kInfo = 0x1549A966,
+                            kCluster = 0x1F43B675, kTimestampScale = 0x2AD7B1, kDuration = 0x4489;
+    const auto head = ReadHead(path, 64 * 1024);
+    if (!head) return 0;
+    const std::string_view bytes(*head);
+    std::size_t at = 0;
+    // One element's ID and size; false when it does not fit in what was read.
+    auto element = [&](std::size_t end, std::uint64_t& id, std::uint64_t& size) {
+        const auto i = ReadEbmlNumber(bytes, at, true);
+        const auto s = ReadEbmlNumber(bytes, at, false);
+        if (!i || !s || at > end) return false;
+        id = *i;
+        size = *s;
+        return true;
+    };
+    std::uint64_t id = 0, size = 0;
+    if (!element(bytes.size(), id, size) || id != kEbml || size > bytes.size() - at) return 0;
+    at += size;
+    // The segment is the rest of the file, its size often unknown to a streaming writer.
+    if (!element(bytes.size(), id, size) || id != kSegment) return 0;
+    while (element(bytes.size(), id, size) && id != kCluster && size <= bytes.size() - at) {
+        if (id != kInfo) {
+            at += size;
+            continue;
+        }
+        const std::size_t end = at + size;
+        std::uint64_t scale = 1000000;  // nanoseconds per timestamp, when not stated
+        double duration = 0;
+        while (at < end && element(end, id, size) && size <= end - at) {
+            const std::string_view value = bytes.substr(at, size);
+            if (id == kTimestampScale && !value.empty() && value.size() <= 8) {
+                scale = BigEndianUnsigned(value);
+            } else if (id == kDuration && value.size() == 4) {
+                const auto bits = static_cast<std::uint32_t>(BigEndianUnsigned(value));
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                duration = f;
+            } else if (id == kDuration && value.size() == 8) {
+                const std::uint64_t bits = BigEndianUnsigned(value);
+                std::memcpy(&duration, &bits, sizeof duration);
+            }
+            at += size;
+        }
+        const double seconds = duration * static_cast<double>(scale) / 1e9;
+        return seconds > 0 && seconds < 1e7 ? static_cast<float>(seconds) : 0;
+    }
+    return 0;
+}
 
 struct TypeInfo {
     QuestionType type;
@@ -457,9 +538,12 @@ class CategoryReader {
                     kVideoExtensions.end()) {
                     problem = Quote(shown) + " is not a video file (use .mp4, .webm, .mkv or .ogv)";
                 }
-                // The length stays 0 until the video decoder reads it.
+                // Other containers keep their length in places a header read does not reach;
+                // their length stays 0.
                 auto clip = std::make_shared<VideoClipAsset>();
                 clip->path = path.generic_string();
+                if (extension == ".webm" || extension == ".mkv")
+                    clip->length = ReadMatroskaDuration(path);
                 question.videoClip = std::move(clip);
                 break;
             }

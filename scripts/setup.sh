@@ -10,7 +10,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libbox2d-dev libbullet-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgl1-mesa-dri xvfb xauth
 )
 

@@ -10,6 +10,11 @@ namespace {
 double UnscaledNow() {
     return static_cast<double>(Clock::UnscaledTime());
 }
+
+std::vector<PlacedPlayback>& PlacedRecord() {
+    static std::vector<PlacedPlayback> record;
+    return record;
+}
 }  // namespace
 
 template <class Clip>
@@ -45,6 +50,18 @@ std::vector<AudioClip> AudioSource::PlayedClips() const {
     for (const auto& e : events())
         if (e.kind != PlaybackEventKind::Stop) clips.push_back(e.clip);
     return clips;
+}
+
+void AudioSource::PlayClipAtPoint(const AudioClip& clip, Vector3 position) {
+    if (clip) PlacedRecord().push_back({clip, position, Clock::TimeAsDouble()});
+}
+
+const std::vector<PlacedPlayback>& AudioSource::ClipsPlayedAtPoint() {
+    return PlacedRecord();
+}
+
+void AudioSource::ClearClipsPlayedAtPoint() {
+    PlacedRecord().clear();
 }
 
 }  // namespace qw

@@ -49,6 +49,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                 color = ButtonTint(*button, looks, color);
             renderer.Picture(node.rect, image->sprite(), color, image->fillAmount());
         }
+        if (const VideoPlayer* video = EnabledComponentOf<VideoPlayer>(object))
+            renderer.Video(node.rect, *video);
         if (InputField* field = EnabledComponentOf<InputField>(object)) {
             const float pad = kFieldPadding * node.scale;
             const ScreenRect inner{node.rect.x + pad, node.rect.y,

@@ -45,6 +45,13 @@ void UiRenderer::Picture(const ScreenRect& rect, const Sprite& sprite, Color col
     batch_.Quad(texture, shown, 0, 0, fill, 1, color);
 }
 
+void UiRenderer::Video(const ScreenRect& rect, const VideoPlayer& player) {
+    const VideoTextures::Picture picture = videos_.Get(player);
+    if (picture.texture)
+        batch_.Quad(picture.texture, FitInside(rect, picture.width, picture.height), 0, 0, 1, 1,
+                    Color::White());
+}
+
 TextLayoutResult UiRenderer::Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
                                   const TextFormat& format, float scale, float clipBottom) {
     Font& font = fonts_.Get(PixelSize(format.fontSize, scale), format.bold);

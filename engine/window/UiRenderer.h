@@ -9,6 +9,7 @@
 #include "engine/window/QuadBatch.h"
 #include "engine/window/SpriteTextures.h"
 #include "engine/window/TextLayout.h"
+#include "engine/window/VideoTextures.h"
 #include "platform/Assets.h"
 #include "platform/Ui.h"
 #include "platform/UiLayout.h"
@@ -38,6 +39,8 @@ class UiRenderer {
     // `clipBottom` are left out. Returns the layout, with its caret.
     TextLayoutResult Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
                           const TextFormat& format, float scale, float clipBottom = INFINITY);
+    // The picture `player` shows now, as large as fits in `rect` in the clip's shape.
+    void Video(const ScreenRect& rect, const VideoPlayer& player);
     // Draws what is left and ends the frame.
     void End();
 
@@ -49,6 +52,7 @@ class UiRenderer {
     FontSet fonts_;
     GlyphAtlas atlas_;
     SpriteTextures sprites_;
+    VideoTextures videos_;
 };
 
 }  // namespace qw::engine

@@ -32,6 +32,7 @@ bool WindowLoop::HandleEvents() {
 bool WindowLoop::Step(double dt) {
     if (!HandleEvents()) return false;
     Runtime::Get().Frame(dt);
+    audio_.Update();
     window_.Present([this](int w, int h) { Draw(w, h); });
     return true;
 }
@@ -40,6 +41,7 @@ void WindowLoop::Run() {
     FramePacer pacer;
     while (HandleEvents()) {
         Runtime::Get().Frame(pacer.NextDelta());
+        audio_.Update();
         window_.Present([this](int w, int h) { Draw(w, h); });
         pacer.WaitForNextFrame(Clock::TargetFrameRate());
     }

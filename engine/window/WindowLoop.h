@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/window/AudioOutput.h"
 #include "engine/window/FramePacer.h"
 #include "engine/window/GameWindow.h"
 #include "engine/window/UiTree.h"
@@ -29,6 +30,7 @@ class WindowLoop {
     FrameImage Capture();
 
     WindowInput& input() noexcept { return input_; }
+    AudioOutput& audio() noexcept { return audio_; }
     // Draw calls of the UI in the last picture.
     int uiDrawCalls() const noexcept { return uiDrawCalls_; }
 
@@ -37,6 +39,7 @@ class WindowLoop {
 
     GameWindow& window_;
     WindowInput input_;
+    AudioOutput audio_;
     WorldRenderer* world_ = nullptr;
     UiTree tree_;  // rebuilt for each use, cleared after it
     int uiDrawCalls_ = 0;

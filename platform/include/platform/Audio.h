@@ -5,6 +5,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
+#include "platform/Types.h"
 
 // Audio and video playback. Every play and stop is recorded with the game time at which it
 // happened, so a headless run can tell what a player would have heard and seen.
@@ -48,12 +49,27 @@ class MediaPlayback : public Component {
 extern template class MediaPlayback<AudioClip>;
 extern template class MediaPlayback<VideoClip>;
 
+// A clip played once at a point of the world, heard from the main camera.
+struct PlacedPlayback {
+    AudioClip clip;
+    Vector3 position;
+    double time;  // game seconds
+};
+
 // Plays its own clip (Play) or any clip once beside it (PlayOneShot).
 class AudioSource : public MediaPlayback<AudioClip> {
   public:
     void PlayOneShot(const AudioClip& clip) { Start(clip, PlaybackEventKind::PlayOneShot); }
     // The clips started so far (Play and PlayOneShot), in order.
     std::vector<AudioClip> PlayedClips() const;
+
+    // Plays `clip` once at `position` in the world, panned and quieter the farther it is from
+    // the main camera; it belongs to no source and ends with its scene. Nothing without a clip.
+    static void PlayClipAtPoint(const AudioClip& clip, Vector3 position);
+    // Every clip played at a point so far, in order; the record belongs to the process.
+    static const std::vector<PlacedPlayback>& ClipsPlayedAtPoint();
+    // Forgets that record (tests reset process-wide state with it).
+    static void ClearClipsPlayedAtPoint();
 };
 
 class VideoPlayer : public MediaPlayback<VideoClip> {};
