@@ -255,13 +255,15 @@ int Play(const fs::path& contentDir, bool started) {
         engine::EngineLog::SetEchoToStderr(false);
         return RunHeadlessDemo(contentDir);
     }
+    // Built first: it reads the window's own settings (the volume), whose faults belong on the
+    // error screen too.
+    engine::WindowLoop loop(*window);
     if (!engine::StartupFaults::All().empty()) {
         engine::ErrorScreen screen(engine::StartupFaults::All(), started);
         if (screen.Show(*window) == engine::ErrorScreen::Outcome::Closed || !started)
             return started ? 0 : 1;
     }
     runtime.LoadSceneNow(FirstGameScene());
-    engine::WindowLoop loop(*window);
     loop.Run();
     return 0;
 }
