@@ -354,5 +354,28 @@ TEST(ShippedQuizContentTest, LoadsWithoutFaults) {
     }
 }
 
+TEST(ShippedQuizContentTest, ClipsCarryTheLengthsOfTheirFiles) {
+    const QuizContent content = LoadQuizContent("content/quiz");
+    ASSERT_TRUE(content.ok()) << content.FaultReport();
+    int videos = 0, sounds = 0;
+    for (const auto& category : content.categories) {
+        for (const Question& q : category->questions) {
+            // The shipped clips run 1 to 6 seconds; 0 would mean the header was not read.
+            if (q.questionType == QuestionType::VIDEO) {
+                ++videos;
+                EXPECT_GT(q.videoClip->length, 5.0f) << q.videoClip->path;
+                EXPECT_LE(q.videoClip->length, 6.5f) << q.videoClip->path;
+            }
+            if (q.questionType == QuestionType::AUDIO) {
+                ++sounds;
+                EXPECT_GT(q.audioClip->length, 0.5f) << q.audioClip->path;
+                EXPECT_LT(q.audioClip->length, 10.0f) << q.audioClip->path;
+            }
+        }
+    }
+    EXPECT_EQ(videos, 3);
+    EXPECT_GE(sounds, 6);
+}
+
 }  // namespace
 }  // namespace qw
