@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "content/IslandLayout.h"
 #include "content/IslandParts.h"
 
 #include "core/GameController.h"
@@ -228,6 +229,7 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, health);
+    ApplyIslandLayout(scene, artDir);
 }
 
 void RegisterIslandScene(const QuizContent& content, std::filesystem::path artDir) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "engine/window/UiRenderer.h"
+#include "engine/window/WorldDrawer.h"
 
 namespace qw::engine {
 
@@ -142,6 +143,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
 
     try {
         window->ui_ = std::make_unique<UiRenderer>();
+        window->world_ = std::make_unique<WorldDrawer>();
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
@@ -150,7 +152,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
 }
 
 GameWindow::~GameWindow() {
-    ui_.reset();  // its GL objects go while the context is current
+    // Their GL objects go while the context is current.
+    world_.reset();
+    ui_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     QuitSdl();

@@ -15,6 +15,7 @@ struct SDL_Window;
 namespace qw::engine {
 
 class UiRenderer;
+class WorldDrawer;
 
 struct WindowOptions {
     std::string title = "quizworld";
@@ -61,6 +62,8 @@ class GameWindow {
     void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
 
     UiRenderer& ui() noexcept { return *ui_; }
+    // The drawing of the 3D world, which lives as long as the GL context.
+    WorldDrawer& world() noexcept { return *world_; }
 
     // Draws one frame with `draw` into the window's back buffer, cleared first, and shows it.
     void Present(const std::function<void(int width, int height)>& draw);
@@ -76,6 +79,7 @@ class GameWindow {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<WorldDrawer> world_;
 };
 
 }  // namespace qw::engine

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-#include <string>
+
+#include "engine/window/GlProgram.h"
 
 namespace qw::engine {
 
@@ -33,42 +33,13 @@ void main() {
 }
 )";
 
-// Throws with the driver's log when a shader or program step failed; `object` is deleted then.
-void Check(GLuint object, bool program) {
-    GLint ok = 0;
-    (program ? glGetProgramiv : glGetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS,
-                                               &ok);
-    if (ok) return;
-    char log[1024] = {};
-    (program ? glGetProgramInfoLog : glGetShaderInfoLog)(object, sizeof log, nullptr, log);
-    (program ? glDeleteProgram : glDeleteShader)(object);
-    throw std::runtime_error(std::string("the UI shader does not ") +
-                             (program ? "link: " : "compile: ") + log);
-}
-
-GLuint CompileShader(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    Check(shader, false);
-    return shader;
-}
-
 std::uint8_t Channel(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 }  // namespace
 
 QuadBatch::QuadBatch() {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    Check(program_, true);
+    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
     viewportUniform_ = glGetUniformLocation(program_, "viewport");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
@@ -89,16 +60,7 @@ QuadBatch::QuadBatch() {
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
 
     // Every quad is two triangles of the same four-vertex pattern: one static index buffer.
-    std::vector<std::uint16_t> indices;
-    indices.reserve(kMaxQuads * 6);
-    for (std::size_t q = 0; q < kMaxQuads; ++q) {
-        const auto base = static_cast<std::uint16_t>(q * 4);
-        for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(base + i));
-    }
-    glGenBuffers(1, &indexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(std::uint16_t), indices.data(),
-                 GL_STATIC_DRAW);
+    indexBuffer_ = BuildQuadIndexBuffer(kMaxQuads);
     glBindVertexArray(0);
     vertices_.reserve(kMaxQuads * 4);
 }

@@ -47,7 +47,7 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             Color color = image->color();
             if (const Button* button = EnabledComponentOf<Button>(object))
                 color = ButtonTint(*button, looks, color);
-            renderer.Picture(node.rect, image->sprite(), color, image->fillAmount());
+            renderer.Picture(node.rect, image->sprite(), color, image->fillAmount(), node.scale);
         }
         if (const VideoPlayer* video = EnabledComponentOf<VideoPlayer>(object))
             renderer.Video(node.rect, *video);

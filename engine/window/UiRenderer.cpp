@@ -32,7 +32,8 @@ void UiRenderer::Fill(const ScreenRect& rect, Color color) {
                 atlas_.whiteV(), color);
 }
 
-void UiRenderer::Picture(const ScreenRect& rect, const Sprite& sprite, Color color, float fill) {
+void UiRenderer::Picture(const ScreenRect& rect, const Sprite& sprite, Color color, float fill,
+                         float scale) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     ScreenRect shown = rect;
     shown.width = rect.width * fill;
@@ -42,7 +43,28 @@ void UiRenderer::Picture(const ScreenRect& rect, const Sprite& sprite, Color col
         return;
     }
     if (color.a <= 0 || shown.width <= 0 || shown.height <= 0) return;
+    if (sprite->border > 0 && sprite->width > 0 && sprite->height > 0) {
+        // A panel's shown part is a whole panel: a bar grows with its ends kept.
+        NineSlice(shown, texture, *sprite, color, scale);
+        return;
+    }
     batch_.Quad(texture, shown, 0, 0, fill, 1, color);
+}
+
+void UiRenderer::NineSlice(const ScreenRect& rect, unsigned texture, const SpriteAsset& sprite,
+                           Color color, float scale) {
+    const float border = static_cast<float>(sprite.border) * std::max(0.0f, scale);
+    const float bx = std::min(border, rect.width / 2), by = std::min(border, rect.height / 2);
+    const float ub = std::min(0.5f, static_cast<float>(sprite.border) / sprite.width);
+    const float vb = std::min(0.5f, static_cast<float>(sprite.border) / sprite.height);
+    const float xs[4] = {rect.x, rect.x + bx, rect.Right() - bx, rect.Right()};
+    const float ys[4] = {rect.y, rect.y + by, rect.Bottom() - by, rect.Bottom()};
+    const float us[4] = {0, ub, 1 - ub, 1}, vs[4] = {0, vb, 1 - vb, 1};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                batch_.Quad(texture, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i],
+                            vs[j], us[i + 1], vs[j + 1], color);
 }
 
 void UiRenderer::Video(const ScreenRect& rect, const VideoPlayer& player) {

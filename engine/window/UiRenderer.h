@@ -33,8 +33,11 @@ class UiRenderer {
     void Begin(int width, int height);
     void Fill(const ScreenRect& rect, Color color);
     // The sprite stretched over `rect`, tinted by `color`, its left `fill` fraction shown. A
-    // sprite that cannot be loaded draws as plain colour.
-    void Picture(const ScreenRect& rect, const Sprite& sprite, Color color, float fill);
+    // sprite with a border is drawn in nine slices over the shown part, its border `scale` window
+    // pixels a picture pixel (as far as there is room). A sprite that cannot be loaded draws as
+    // plain colour.
+    void Picture(const ScreenRect& rect, const Sprite& sprite, Color color, float fill,
+                 float scale = 1);
     // Text in `rect`; `scale` is window pixels per reference pixel. Lines that do not fit above
     // `clipBottom` are left out. Returns the layout, with its caret.
     TextLayoutResult Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
@@ -48,6 +51,9 @@ class UiRenderer {
     int drawCalls() const noexcept { return batch_.drawCalls(); }
 
   private:
+    void NineSlice(const ScreenRect& rect, unsigned texture, const SpriteAsset& sprite, Color color,
+                   float scale);
+
     QuadBatch batch_;
     FontSet fonts_;
     GlyphAtlas atlas_;

@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/window/UiPainter.h"
 #include "engine/window/UiRenderer.h"
+#include "engine/window/WorldDrawer.h"
 #include "platform/Clock.h"
 
 namespace qw::engine {
@@ -15,7 +16,8 @@ namespace {
 constexpr double kCaretBlinkPeriod = 1.0;  // seconds of unscaled time: half shown, half hidden
 }
 
-WindowLoop::WindowLoop(GameWindow& window) : window_(window), input_(window) {}
+WindowLoop::WindowLoop(GameWindow& window)
+    : window_(window), input_(window), world_(&window.world()) {}
 
 bool WindowLoop::HandleEvents() {
     // Presses hit what the player saw: the scene as the last frame left it.
@@ -33,7 +35,7 @@ bool WindowLoop::Step(double dt) {
     if (!HandleEvents()) return false;
     Runtime::Get().Frame(dt);
     audio_.Update();
-    window_.Present([this](int w, int h) { Draw(w, h); });
+    Present();
     return true;
 }
 
@@ -42,9 +44,13 @@ void WindowLoop::Run() {
     while (HandleEvents()) {
         Runtime::Get().Frame(pacer.NextDelta());
         audio_.Update();
-        window_.Present([this](int w, int h) { Draw(w, h); });
+        Present();
         pacer.WaitForNextFrame(Clock::TargetFrameRate());
     }
+}
+
+void WindowLoop::Present() {
+    window_.Present([this](int w, int h) { Draw(w, h); });
 }
 
 FrameImage WindowLoop::Capture() {

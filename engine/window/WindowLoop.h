@@ -15,7 +15,8 @@ class WindowLoop {
   public:
     explicit WindowLoop(GameWindow& window);
 
-    // The renderer of the 3D world; without one the world is the window's clear colour.
+    // The renderer of the 3D world (the window's own WorldDrawer unless set); with none, the
+    // world is the window's clear colour.
     void SetWorldRenderer(WorldRenderer* renderer) noexcept { world_ = renderer; }
 
     // Handles the window's pending events; false once the player asked to close it.
@@ -23,6 +24,8 @@ class WindowLoop {
     // One frame of `dt` seconds: pending events, the engine's frame, its picture on screen.
     // False, without running the frame, when the player closed the window.
     bool Step(double dt);
+    // Draws the active scene into the window and shows it.
+    void Present();
     // Plays until the window is closed: frame deltas from the monotonic clock, paced to the
     // engine clock's target frame rate.
     void Run();

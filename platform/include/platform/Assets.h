@@ -9,6 +9,9 @@ namespace qw {
 struct SpriteAsset {
     std::string path;  // file the sprite is drawn from
     int width = 0, height = 0;
+    // Picture pixels along every edge that keep their size when the sprite is stretched on the
+    // screen (a 9-slice panel: corners kept, edges stretched one way, the middle both); 0: none.
+    int border = 0;
 };
 struct AudioClipAsset {
     std::string path;

@@ -1,0 +1,68 @@
+#include "engine/window/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qw::engine {
+
+namespace {
+// Throws with the driver's log when a shader or program step failed; `object` is deleted then.
+void Check(GLuint object, bool program, const char* what) {
+    GLint ok = 0;
+    (program ? glGetProgramiv : glGetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS,
+                                               &ok);
+    if (ok) return;
+    char log[1024] = {};
+    (program ? glGetProgramInfoLog : glGetShaderInfoLog)(object, sizeof log, nullptr, log);
+    (program ? glDeleteProgram : glDeleteShader)(object);
+    throw std::runtime_error(std::string("the ") + what + " shader does not " +
+                             (program ? "link: " : "compile: ") + log);
+}
+
+GLuint CompileShader(GLenum kind, const char* source, const char* what) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    Check(shader, false, what);
+    return shader;
+}
+}  // namespace
+
+unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, const char* what) {
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, what);
+    GLuint fs = 0;
+    try {
+        fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, what);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    Check(program, true, what);
+    return program;
+}
+
+unsigned BuildQuadIndexBuffer(std::size_t quads) {
+    std::vector<std::uint16_t> indices;
+    indices.reserve(quads * 6);
+    for (std::size_t q = 0; q < quads; ++q)
+        for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(q * 4 + i));
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    return buffer;
+}
+
+}  // namespace qw::engine

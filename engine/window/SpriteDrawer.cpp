@@ -1,0 +1,256 @@
+#include "engine/window/SpriteDrawer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/window/GlProgram.h"
+#include "engine/window/UiTree.h"
+
+namespace qw::engine {
+
+namespace {
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform mat4 viewProjection;
+out vec2 fragmentUv;
+out vec4 fragmentColor;
+void main() {
+    gl_Position = viewProjection * vec4(position, 1.0);
+    fragmentUv = uv;
+    fragmentColor = color;
+}
+)";
+// Fully clear texels are dropped, so the empty corners of a picture never hide what lies behind.
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec2 fragmentUv;
+in vec4 fragmentColor;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() {
+    vec4 c = fragmentColor * texture(picture, fragmentUv);
+    if (c.a < 0.004) discard;
+    outColor = c;
+}
+)";
+
+constexpr int kDiscSize = 64;
+// Shadows sit this far above the ground under their object.
+constexpr float kShadowLift = 0.02f;
+
+const SpriteLook kDefaultLook;
+
+bool UnderCanvas(const SceneObject& object) {
+    const SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    return UiTree::IsCanvas(*root);
+}
+
+Vector3 Abs(Vector3 v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+}  // namespace
+
+SpriteDrawer::SpriteDrawer() {
+    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "sprite");
+    viewProjectionUniform_ = glGetUniformLocation(program_, "viewProjection");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    indexBuffer_ = BuildQuadIndexBuffer(kMaxQuads);
+    glBindVertexArray(0);
+
+    // A white disc with a soft rim: how a renderer without a picture shows its colour.
+    std::vector<std::uint8_t> disc(kDiscSize * kDiscSize * 4, 255);
+    for (int y = 0; y < kDiscSize; ++y)
+        for (int x = 0; x < kDiscSize; ++x) {
+            const float dx = (x + 0.5f) / kDiscSize * 2 - 1, dy = (y + 0.5f) / kDiscSize * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float alpha = std::clamp((1 - r) * kDiscSize / 3, 0.0f, 1.0f);
+            disc[static_cast<std::size_t>((y * kDiscSize + x) * 4 + 3)] =
+                static_cast<std::uint8_t>(std::lround(alpha * 255));
+        }
+    glGenTextures(1, &disc_);
+    glBindTexture(GL_TEXTURE_2D, disc_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDiscSize, kDiscSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 disc.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    vertices_.reserve(kMaxQuads * 4);
+}
+
+SpriteDrawer::~SpriteDrawer() {
+    glDeleteTextures(1, &disc_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteProgram(program_);
+}
+
+unsigned SpriteDrawer::TextureOf(const Sprite& sprite, float& width, float& height) {
+    const unsigned texture = sprite ? textures_.Get(sprite->path) : 0;
+    if (!texture) {
+        width = height = 0;
+        return disc_;
+    }
+    width = static_cast<float>(sprite->width);
+    height = static_cast<float>(sprite->height);
+    if (width <= 0 || height <= 0) {
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        width = static_cast<float>(w);
+        height = static_cast<float>(h);
+    }
+    return texture;
+}
+
+void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
+    const SpriteLook* own = renderer.GetComponent<SpriteLook>();
+    const SpriteLook& look = own && own->enabled() ? *own : kDefaultLook;
+    const Transform& t = renderer.transform();
+    const Vector3 position = t.position();
+    const Vector3 scale = Abs(t.lossyScale());
+    const Quaternion rotation = t.rotation();
+
+    float w = 0, h = 0;
+    SpriteQuad quad;
+    quad.texture = TextureOf(renderer.sprite(), w, h);
+    const float ppu =
+        look.pixelsPerUnit > 0 ? look.pixelsPerUnit : SpriteLook::kDefaultPixelsPerUnit;
+    const Vector2 size =
+        quad.texture == disc_
+            ? Vector2{look.plainSize.x * scale.x,
+                      look.plainSize.y * (look.flat ? scale.z : scale.y)}
+            : Vector2{w / ppu * scale.x, h / ppu * (look.flat ? scale.z : scale.y)};
+    quad.flat = look.flat;
+    const Vector3 across = look.flat ? rotation.Rotate({1, 0, 0}) : view.right();
+    const Vector3 along = look.flat ? rotation.Rotate({0, 0, 1}) : view.up();
+    const bool flip = renderer.flipX();
+    // Mirroring turns the picture about its pivot, so a character turns on the spot.
+    const float pivotX = flip ? 1 - look.pivot.x : look.pivot.x;
+    const Vector3 bottomLeft =
+        position - across * (pivotX * size.x) - along * (look.pivot.y * size.y);
+    quad.corners[0] = bottomLeft;
+    quad.corners[1] = bottomLeft + across * size.x;
+    quad.corners[2] = bottomLeft + along * size.y;
+    quad.corners[3] = bottomLeft + across * size.x + along * size.y;
+    quad.u0 = flip ? 1.0f : 0.0f;
+    quad.u1 = flip ? 0.0f : 1.0f;
+    quad.color = renderer.color();
+    quad.depth = view.Depth(bottomLeft + (across * size.x + along * size.y) * 0.5f);
+    if (size.x > 0 && size.y > 0 && quad.color.a > 0) quads_.push_back(quad);
+
+    if (!look.shadow) return;
+    SpriteQuad shadow;
+    shadow.texture = TextureOf(look.shadow, w, h);
+    const float sw = look.shadowWidth * scale.x;
+    const float sh = shadow.texture == disc_ || w <= 0 ? sw / 3 : sw * h / w;
+    const Vector3 centre = position + Vector3{0, kShadowLift, 0};
+    const Vector3 x{sw / 2, 0, 0}, z{0, 0, sh / 2};
+    shadow.corners[0] = centre - x - z;
+    shadow.corners[1] = centre + x - z;
+    shadow.corners[2] = centre - x + z;
+    shadow.corners[3] = centre + x + z;
+    shadow.color = {1, 1, 1, quad.color.a};
+    shadow.flat = true;
+    shadow.depth = view.Depth(centre);
+    if (sw > 0 && shadow.color.a > 0) quads_.push_back(shadow);
+}
+
+void SpriteDrawer::Gather(const Scene& scene, const WorldView& view) {
+    quads_.clear();
+    scene.ForEachComponent([&](Component& c) {
+        const auto* renderer = dynamic_cast<const SpriteRenderer*>(&c);
+        if (renderer && renderer->IsActiveAndEnabled() && !UnderCanvas(renderer->sceneObject()))
+            Add(*renderer, view);
+        return true;
+    });
+    // Pieces on the ground first, then the standing ones; each group back to front. The sort
+    // is stable, so pieces at one depth keep their creation order.
+    std::stable_sort(quads_.begin(), quads_.end(), [](const SpriteQuad& a, const SpriteQuad& b) {
+        if (a.flat != b.flat) return a.flat;
+        return a.depth > b.depth;
+    });
+}
+
+void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
+    drawCalls_ = 0;
+    Gather(scene, view);
+    if (quads_.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= quads_.size(); ++i) {
+        const bool breaks = i == quads_.size() || quads_[i].texture != quads_[first].texture ||
+                            quads_[i].flat != quads_[first].flat || i - first == kMaxQuads;
+        if (!breaks) continue;
+        Flush(first, i - first);
+        first = i;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void SpriteDrawer::Flush(std::size_t first, std::size_t count) {
+    vertices_.clear();
+    for (std::size_t q = first; q < first + count; ++q) {
+        const SpriteQuad& s = quads_[q];
+        const Color c = s.color;
+        // Picture rows run from the top: v = 0 is the top edge.
+        const float u[4] = {s.u0, s.u1, s.u0, s.u1}, v[4] = {1, 1, 0, 0};
+        for (int k = 0; k < 4; ++k)
+            vertices_.push_back(
+                {s.corners[k].x, s.corners[k].y, s.corners[k].z, u[k], v[k], c.r, c.g, c.b, c.a});
+    }
+    // Ground pieces are pulled towards the eye a little so they never flicker into the ground.
+    if (quads_[first].flat) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -4);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
+    // Orphaning the buffer lets the driver hand out fresh memory instead of waiting on the GPU.
+    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                    vertices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+}
+
+}  // namespace qw::engine

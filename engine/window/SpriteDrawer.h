@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/window/SpriteTextures.h"
+#include "engine/window/WorldView.h"
+#include "platform/Scene.h"
+#include "platform/Sprites.h"
+#include "platform/WorldLook.h"
+
+// Draws the world's flat sprites: every shown SpriteRenderer outside the UI canvases, as a
+// camera-facing billboard (or lying on the ground, as its SpriteLook says), mirrored by flipX,
+// in its current picture and colour, with the shadows the looks ask for. Transparent pieces go
+// back to front, those on the ground first; quads that follow each other with one texture share
+// a draw call. Needs the window's GL context to be current.
+namespace qw::engine {
+
+// One sprite's quad in the world, as drawn.
+struct SpriteQuad {
+    unsigned texture = 0;
+    // Bottom left, bottom right, top left, top right of the picture as seen (after flipX).
+    Vector3 corners[4];
+    float u0 = 0, u1 = 1;  // u0 > u1 when mirrored
+    Color color;
+    bool flat = false;
+    float depth = 0;
+};
+
+class SpriteDrawer {
+  public:
+    // Throws std::runtime_error when the shader does not build.
+    SpriteDrawer();
+    ~SpriteDrawer();
+    SpriteDrawer(const SpriteDrawer&) = delete;
+    SpriteDrawer& operator=(const SpriteDrawer&) = delete;
+
+    // Depth test on, depth writes off, over the ground already drawn.
+    void Draw(const Scene& scene, const WorldView& view);
+    int drawCalls() const noexcept { return drawCalls_; }
+    // The quads of the last Draw, in drawing order.
+    const std::vector<SpriteQuad>& quads() const noexcept { return quads_; }
+
+  private:
+    void Gather(const Scene& scene, const WorldView& view);
+    void Add(const SpriteRenderer& renderer, const WorldView& view);
+    // The picture's texture and its size in pixels; the plain disc when it has none.
+    unsigned TextureOf(const Sprite& sprite, float& width, float& height);
+    void Flush(std::size_t first, std::size_t count);
+
+    struct Vertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    static constexpr std::size_t kMaxQuads = 4096;
+
+    unsigned program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    int viewProjectionUniform_ = -1;
+    unsigned disc_ = 0;
+    SpriteTextures textures_;
+    std::vector<SpriteQuad> quads_;
+    std::vector<Vertex> vertices_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace qw::engine

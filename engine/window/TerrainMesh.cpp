@@ -1,0 +1,118 @@
+#include "engine/window/TerrainMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw::engine {
+
+namespace {
+constexpr float kFarFromEdge = 1e6f;
+
+Vector3 Normalised(Vector3 v, Vector3 fallback) {
+    const float length = v.Length();
+    return length > 1e-6f ? v / length : fallback;
+}
+
+// Facing up, whatever the winding or a mirroring scale made of it.
+Vector3 Upwards(Vector3 n) {
+    return n.y < 0 ? -n : n;
+}
+
+void AddQuad(TerrainMeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+             std::uint32_t d) {
+    for (std::uint32_t i : {a, b, c, c, b, d}) mesh.indices.push_back(i);
+}
+
+void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, float tile,
+                      float skirtBottom, TerrainMeshData& mesh) {
+    const int columns = terrain.columns(), rows = terrain.rows();
+    const Vector2 cell = terrain.cellSize();
+    const Vector3 scale = t.lossyScale();
+    const auto& heights = terrain.heights();
+    auto at = [&](int c, int r) {
+        c = std::clamp(c, 0, columns - 1);
+        r = std::clamp(r, 0, rows - 1);
+        const Vector3 local{c * cell.x, heights[static_cast<std::size_t>(r * columns + c)],
+                            r * cell.y};
+        return t.TransformPoint(terrain.center() + local);
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const Vector3 p = at(c, r);
+            const Vector3 alongX = at(c + 1, r) - at(c - 1, r);
+            const Vector3 alongZ = at(c, r + 1) - at(c, r - 1);
+            const Vector3 normal = Upwards(Normalised(Vector3::Cross(alongZ, alongX), {0, 1, 0}));
+            const float edge = std::min(
+                static_cast<float>(std::min(c, columns - 1 - c)) * cell.x * std::abs(scale.x),
+                static_cast<float>(std::min(r, rows - 1 - r)) * cell.y * std::abs(scale.z));
+            mesh.vertices.push_back({p, normal, p.x / tile, p.z / tile, edge});
+        }
+    auto index = [&](int c, int r) { return static_cast<std::uint32_t>(r * columns + c); };
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int c = 0; c + 1 < columns; ++c)
+            AddQuad(mesh, index(c, r), index(c + 1, r), index(c, r + 1), index(c + 1, r + 1));
+
+    // The walls: each side of the grid, its top edge on the ground and its foot at skirtBottom.
+    struct Side {
+        int c0, r0, dc, dr, count;
+        Vector3 outward;  // local
+    };
+    const Side sides[] = {{0, 0, 1, 0, columns, {0, 0, -1}},
+                          {0, rows - 1, 1, 0, columns, {0, 0, 1}},
+                          {0, 0, 0, 1, rows, {-1, 0, 0}},
+                          {columns - 1, 0, 0, 1, rows, {1, 0, 0}}};
+    for (const Side& side : sides) {
+        const Vector3 outward = Normalised(t.TransformDirection(side.outward), {0, 0, -1});
+        const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (int i = 0; i < side.count; ++i) {
+            const Vector3 top = at(side.c0 + side.dc * i, side.r0 + side.dr * i);
+            if (top.y <= skirtBottom) continue;
+            const float along = (top.x + top.z) / tile;
+            const Vector3 foot{top.x, skirtBottom, top.z};
+            mesh.vertices.push_back({top, outward, along, top.y / tile, 0});
+            mesh.vertices.push_back({foot, outward, along, foot.y / tile, 0});
+        }
+        const auto added = static_cast<std::uint32_t>(mesh.vertices.size()) - first;
+        // A side partly under the skirt's foot is left out whole rather than drawn with gaps.
+        if (added != static_cast<std::uint32_t>(side.count) * 2) {
+            mesh.vertices.resize(first);
+            continue;
+        }
+        for (std::uint32_t i = 0; i + 1 < static_cast<std::uint32_t>(side.count); ++i)
+            AddQuad(mesh, first + 2 * i, first + 2 * i + 2, first + 2 * i + 1, first + 2 * i + 3);
+    }
+}
+
+void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile,
+               TerrainMeshData& mesh) {
+    const auto& v = terrain.vertices();
+    const auto& triangles = terrain.triangles();
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        Vector3 p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] =
+                t.TransformPoint(terrain.center() + v[static_cast<std::size_t>(triangles[i + k])]);
+        const Vector3 normal =
+            Upwards(Normalised(Vector3::Cross(p[1] - p[0], p[2] - p[0]), {0, 1, 0}));
+        for (const Vector3& q : p) {
+            mesh.indices.push_back(static_cast<std::uint32_t>(mesh.vertices.size()));
+            mesh.vertices.push_back({q, normal, q.x / tile, q.z / tile, kFarFromEdge});
+        }
+    }
+}
+}  // namespace
+
+TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
+                                 float skirtBottom) {
+    TerrainMeshData mesh;
+    const float tile = tileSize > 1e-3f ? tileSize : 1.0f;
+    const Transform& t = terrain.transform();
+    if (terrain.kind() == TerrainCollider3D::Kind::Heightfield && terrain.columns() > 0 &&
+        terrain.rows() > 0)
+        BuildHeightfield(terrain, t, tile, skirtBottom, mesh);
+    else if (terrain.kind() == TerrainCollider3D::Kind::Mesh)
+        BuildMesh(terrain, t, tile, mesh);
+    return mesh;
+}
+
+}  // namespace qw::engine

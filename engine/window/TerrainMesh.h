@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Physics3D.h"
+#include "platform/SceneObject.h"
+
+// The triangles of a TerrainCollider3D's ground in world space, ready for drawing: the same
+// surface the physics walks on.
+namespace qw::engine {
+
+struct TerrainVertex {
+    Vector3 position;
+    Vector3 normal;
+    float u, v;  // world x and z over the tile size
+    // World units to the outer edge of a heightfield (where its shore is); large for a mesh.
+    float edgeDistance;
+};
+
+struct TerrainMeshData {
+    std::vector<TerrainVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+// The ground of `terrain` as placed by its object's transform. A heightfield gets smooth normals
+// and, when `skirtBottom` is below it, walls from its outer edge down to that height so that it
+// does not float over the sea; a mesh gets one flat normal a triangle.
+TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
+                                 float skirtBottom);
+
+}  // namespace qw::engine

@@ -1,0 +1,92 @@
+#include "engine/window/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SceneObject.h"
+
+namespace qw::engine {
+
+Matrix4 Matrix4::Identity() {
+    Matrix4 r;
+    for (int i = 0; i < 4; ++i) r.At(i, i) = 1;
+    return r;
+}
+
+Matrix4 Matrix4::operator*(const Matrix4& o) const {
+    Matrix4 r;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += At(row, k) * o.At(k, column);
+            r.At(row, column) = sum;
+        }
+    return r;
+}
+
+Vector4 Matrix4::Transform(Vector3 p) const {
+    auto row = [&](int r) { return At(r, 0) * p.x + At(r, 1) * p.y + At(r, 2) * p.z + At(r, 3); };
+    return {row(0), row(1), row(2), row(3)};
+}
+
+WorldView::WorldView(const Camera& camera, int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
+    const Transform& t = camera.transform();
+    const Quaternion rotation = t.rotation();
+    eye_ = t.position();
+    right_ = rotation.Rotate({1, 0, 0});
+    up_ = rotation.Rotate({0, 1, 0});
+    forward_ = rotation.Rotate({0, 0, 1});
+
+    // World → eye space (x right, y up, z forward).
+    Matrix4 view = Matrix4::Identity();
+    const Vector3 axes[] = {right_, up_, forward_};
+    for (int r = 0; r < 3; ++r) {
+        view.At(r, 0) = axes[r].x;
+        view.At(r, 1) = axes[r].y;
+        view.At(r, 2) = axes[r].z;
+        view.At(r, 3) = -Vector3::Dot(axes[r], eye_);
+    }
+    // Eye space → clip space; the forward axis maps onto GL's depth, near at -1.
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    Matrix4 projection;
+    if (camera.orthographic()) {
+        const float size = std::max(1e-3f, camera.orthographicSize());
+        projection.At(0, 0) = 1 / (size * aspect);
+        projection.At(1, 1) = 1 / size;
+        projection.At(2, 2) = 2 / (kFar - kNear);
+        projection.At(2, 3) = -(kFar + kNear) / (kFar - kNear);
+        projection.At(3, 3) = 1;
+    } else {
+        const float degrees = std::clamp(camera.fieldOfView(), 1.0f, 179.0f);
+        const float f = 1 / std::tan(degrees * 3.14159265f / 360.0f);
+        projection.At(0, 0) = f / aspect;
+        projection.At(1, 1) = f;
+        projection.At(2, 2) = (kFar + kNear) / (kFar - kNear);
+        projection.At(2, 3) = -2 * kFar * kNear / (kFar - kNear);
+        projection.At(3, 2) = 1;
+    }
+    viewProjection_ = projection * view;
+}
+
+std::optional<WorldView> WorldView::OfMainCamera(const Scene& scene, int width, int height) {
+    const Camera* found = nullptr;
+    scene.ForEachComponent([&](Component& c) {
+        auto* camera = dynamic_cast<const Camera*>(&c);
+        if (camera && camera->IsActiveAndEnabled()) found = camera;
+        return found == nullptr;
+    });
+    if (!found) return std::nullopt;
+    return WorldView(*found, width, height);
+}
+
+std::optional<Vector2> WorldView::ToScreen(Vector3 point) const {
+    const Vector4 clip = viewProjection_.Transform(point);
+    if (clip.w <= 0) return std::nullopt;
+    const float x = clip.x / clip.w, y = clip.y / clip.w, z = clip.z / clip.w;
+    if (z < -1 || z > 1) return std::nullopt;
+    return Vector2{(x + 1) / 2 * static_cast<float>(width_),
+                   (1 - y) / 2 * static_cast<float>(height_)};
+}
+
+}  // namespace qw::engine

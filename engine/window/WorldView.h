@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "platform/Camera.h"
+#include "platform/Scene.h"
+#include "platform/Types.h"
+
+// The view of the world through the scene's main camera. World axes: x to the right, y up and z
+// away from a camera that is not rotated; the camera's rotation turns that view, its transform
+// is the eye's position.
+namespace qw::engine {
+
+// A 4 × 4 matrix in the column-major order GL reads.
+struct Matrix4 {
+    std::array<float, 16> m{};
+
+    static Matrix4 Identity();
+    float& At(int row, int column) { return m[static_cast<std::size_t>(column * 4 + row)]; }
+    float At(int row, int column) const { return m[static_cast<std::size_t>(column * 4 + row)]; }
+    Matrix4 operator*(const Matrix4& o) const;
+    // The point's clip coordinates (x, y, z, w).
+    Vector4 Transform(Vector3 point) const;
+};
+
+class WorldView {
+  public:
+    // The view through `camera` onto a `width` × `height` surface.
+    WorldView(const Camera& camera, int width, int height);
+    // The view through the scene's main camera: the first enabled camera on a shown object, in
+    // creation order (the rule Camera::Main follows); nothing when the scene has none.
+    static std::optional<WorldView> OfMainCamera(const Scene& scene, int width, int height);
+
+    Vector3 eye() const noexcept { return eye_; }
+    Vector3 right() const noexcept { return right_; }
+    Vector3 up() const noexcept { return up_; }
+    Vector3 forward() const noexcept { return forward_; }
+    // World → clip space.
+    const Matrix4& viewProjection() const noexcept { return viewProjection_; }
+
+    // Distance of `point` in front of the eye, along the view direction.
+    float Depth(Vector3 point) const { return Vector3::Dot(point - eye_, forward_); }
+    // The surface pixel (from the top left) that `point` is drawn at; nothing when it lies behind
+    // the eye or outside the depth range.
+    std::optional<Vector2> ToScreen(Vector3 point) const;
+
+    static constexpr float kNear = 0.1f, kFar = 600.0f;
+
+  private:
+    Vector3 eye_, right_, up_, forward_;
+    int width_, height_;
+    Matrix4 viewProjection_;
+};
+
+}  // namespace qw::engine
