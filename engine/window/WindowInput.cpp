@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/RuntimeImpl.h"
 #include "engine/window/GameWindow.h"
 #include "engine/window/TextLayout.h"
@@ -13,6 +14,18 @@ namespace qw::engine {
 namespace {
 InputState& State() {
     return RuntimeState().input;
+}
+
+// A point in a joystick's rectangle as a handle position: the centre is (0, 0), the edges one
+// unit away, up positive.
+Vector2 HandleAt(const ScreenRect& area, Vector2 at) {
+    const float halfW = area.width / 2, halfH = area.height / 2;
+    if (halfW <= 0 || halfH <= 0) return {};
+    return {(at.x - (area.x + halfW)) / halfW, ((area.y + halfH) - at.y) / halfH};
+}
+
+bool Inside(const ScreenRect& r, Vector2 p) {
+    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
 }
 }  // namespace
 
@@ -79,11 +92,16 @@ bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) hovered_.Reset();
             return true;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-            hovered_ = tree.HitTest(window_.ToDrawable({static_cast<float>(e.motion.x),
-                                                        static_cast<float>(e.motion.y)}))
-                           .button;
+            const Vector2 at = window_.ToDrawable(
+                {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            hovered_ = tree.HitTest(at).button;
+            PointerMoved(kMouse, at);
+            return true;
+        }
+        case SDL_FINGERMOTION:
+            PointerMoved(e.tfinger.fingerId, FingerPoint(e.tfinger.x, e.tfinger.y));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -121,13 +139,35 @@ bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
 
 void WindowInput::PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tree) {
     State().PressPointer();
+    // The topmost shown joystick under the pointer takes the drag.
+    const auto& nodes = tree.nodes();
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        Joystick* joystick = EnabledComponentOf<Joystick>(*node->object);
+        if (!joystick || !Inside(node->rect, at)) continue;
+        if (HoldJoystick(*joystick, HandleAt(node->rect, at))) {
+            dragging_[pointer] = {Ref<Joystick>(joystick), node->rect};
+            return;
+        }
+    }
     const UiHit hit = tree.HitTest(at);
     pressed_[pointer] = hit.button;
     const bool typable = hit.field && hit.field->IsActiveAndEnabled() && hit.field->interactable();
     Focus(typable ? hit.field : nullptr);
 }
 
+void WindowInput::PointerMoved(std::int64_t pointer, Vector2 at) {
+    auto drag = dragging_.find(pointer);
+    if (drag == dragging_.end()) return;
+    if (Joystick* joystick = drag->second.joystick.get())
+        HoldJoystick(*joystick, HandleAt(drag->second.area, at));
+}
+
 void WindowInput::PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree) {
+    if (auto drag = dragging_.find(pointer); drag != dragging_.end()) {
+        if (Joystick* joystick = drag->second.joystick.get()) ReleaseJoystick(*joystick);
+        dragging_.erase(drag);
+        return;
+    }
     auto it = pressed_.find(pointer);
     if (it == pressed_.end()) return;
     Button* down = it->second.get();
@@ -184,6 +224,11 @@ void WindowInput::ReleaseEverything() {
     for (Key key : held_) State().ReleaseKey(key);
     held_.clear();
     pressed_.clear();
+    for (auto& [pointer, drag] : dragging_)
+        if (Joystick* joystick = drag.joystick.get()) ReleaseJoystick(*joystick);
+    dragging_.clear();
+    if (Joystick* joystick = keyJoystick_.get()) ReleaseJoystick(*joystick);
+    keyJoystick_.Reset();
     hovered_.Reset();
 }
 
@@ -191,6 +236,29 @@ void WindowInput::Refresh() {
     const InputField* field = focused_.get();
     if (focused_.WasSet() && (!field || !field->IsActiveAndEnabled() || !field->interactable()))
         Focus(nullptr);
+    DriveJoystickByKeys();
+}
+
+// Desktop players walk with W/A/S/D or the arrows through the same joystick a finger drags; a
+// drag wins over the keys, and a hidden joystick takes neither.
+void WindowInput::DriveJoystickByKeys() {
+    auto held = [&](Key a, Key b) { return held_.count(a) || held_.count(b); };
+    const Vector2 keys{
+        (held(Key::D, Key::Right) ? 1.0f : 0.0f) - (held(Key::A, Key::Left) ? 1.0f : 0.0f),
+        (held(Key::W, Key::Up) ? 1.0f : 0.0f) - (held(Key::S, Key::Down) ? 1.0f : 0.0f)};
+    if (!dragging_.empty()) return;
+    if (keys == Vector2{}) {
+        if (Joystick* joystick = keyJoystick_.get()) ReleaseJoystick(*joystick);
+        keyJoystick_.Reset();
+        return;
+    }
+    Joystick* joystick = keyJoystick_.get();
+    if (!joystick) joystick = FirstShownJoystick(SceneManager::ActiveScene());
+    if (joystick && HoldJoystick(*joystick, keys)) {
+        keyJoystick_ = Ref<Joystick>(joystick);
+    } else {
+        keyJoystick_.Reset();
+    }
 }
 
 UiLooks WindowInput::Looks(bool caretShown) const {

@@ -10,11 +10,13 @@
 #include "engine/window/UiPainter.h"
 #include "engine/window/UiTree.h"
 #include "platform/Input.h"
+#include "platform/Joystick.h"
 
 // Turns the window's events into the engine's input: mouse and touch press buttons (on release
-// over the button they went down on), focus input fields and give the primary-pointer press;
-// keys are held and released (W/A/S/D and the arrows drive the named axes), Escape is the menu
-// key, F11 toggles fullscreen; typed text (UTF-8) goes into the focused input field.
+// over the button they went down on), drag the on-screen joystick, focus input fields and give
+// the primary-pointer press; keys are held and released (W/A/S/D and the arrows drive the named
+// axes and, while no pointer drags it, the on-screen joystick), Escape is the menu key, F11
+// toggles fullscreen; typed text (UTF-8) goes into the focused input field.
 namespace qw::engine {
 
 class GameWindow;
@@ -29,7 +31,8 @@ class WindowInput {
     // Handles one event against the UI as the player sees it (`tree`, built for the window's
     // drawable size). Returns false when the event asks to close the window.
     bool Handle(const SDL_Event& event, const UiTree& tree);
-    // Once a frame: lets go of a field that was hidden or locked since it got focus.
+    // Once a frame: lets go of a field that was hidden or locked since it got focus, and moves
+    // the on-screen joystick by the movement keys held.
     void Refresh();
     UiLooks Looks(bool caretShown) const;
     const Ref<InputField>& focused() const noexcept { return focused_; }
@@ -42,6 +45,8 @@ class WindowInput {
 
     void PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tree);
     void PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree);
+    void PointerMoved(std::int64_t pointer, Vector2 at);
+    void DriveJoystickByKeys();
     void KeyDown(const SDL_KeyboardEvent& key);
     void KeyUp(const SDL_KeyboardEvent& key);
     void Focus(InputField* field);
@@ -50,6 +55,12 @@ class WindowInput {
 
     GameWindow& window_;
     std::map<std::int64_t, Ref<Button>> pressed_;  // pointer → the button it went down on
+    struct Drag {
+        Ref<Joystick> joystick;
+        ScreenRect area;  // the joystick's rectangle when the drag began
+    };
+    std::map<std::int64_t, Drag> dragging_;  // pointer → the joystick it holds
+    Ref<Joystick> keyJoystick_;              // held by the movement keys
     Ref<Button> hovered_;
     Ref<InputField> focused_;
     std::set<Key> held_;
