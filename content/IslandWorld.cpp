@@ -146,6 +146,7 @@ SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, PlayerController
     SceneObject& handle =
         Place(base.CreateChild("Handle"), UiPlacement::At({0.5f, 0.5f}, {0, 0}, {96, 96}));
     handle.AddComponent<Image>().SetSprite(art.Get("ui/joystick_handle.png", 96, 96));
+    joystick.handle = handle;
     controller.joystick = joystick;
     return panel;
 }

@@ -42,6 +42,20 @@ Vector2 Joystick::Direction() const noexcept {
 // A handle let go while hidden would otherwise come back held when the joystick is shown again.
 void Joystick::OnDisabled() {
     detail::JoystickAccess::Release(*this);
+    OnLateFrame();
+}
+
+void Joystick::OnLateFrame() {
+    SceneObject* knob = handle.get();
+    UiRect* rect = knob ? knob->GetComponent<UiRect>() : nullptr;
+    if (!rect) return;
+    if (!handleRest_) handleRest_ = rect->placement;
+    // Screen y grows downwards, the joystick's up is positive.
+    const Vector2 shift{std::clamp(raw_.x, -1.0f, 1.0f) * handleRange,
+                        -std::clamp(raw_.y, -1.0f, 1.0f) * handleRange};
+    rect->placement = *handleRest_;
+    rect->placement.offsetMin += shift;
+    rect->placement.offsetMax += shift;
 }
 
 }  // namespace qw

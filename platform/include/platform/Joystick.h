@@ -1,7 +1,11 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/UiLayout.h"
 #include "platform/Types.h"
+
+#include <optional>
 
 namespace qw {
 
@@ -35,16 +39,23 @@ class Joystick : public Component {
     // Both axes as a vector.
     Vector2 Direction() const noexcept;
 
+    // The knob drawn over the base: a UI object (with a UiRect) that late in every frame is
+    // moved from its resting place by the deflection, up to `handleRange` reference pixels.
+    Ref<SceneObject> handle;
+    float handleRange = 48;
+
     // The deflection the handle is held at, before the dead zone; (0, 0) when released.
     Vector2 rawInput() const noexcept { return raw_; }
     bool held() const noexcept { return held_; }
 
     void OnDisabled() override;
+    void OnLateFrame() override;
 
   private:
     friend struct detail::JoystickAccess;
     Vector2 raw_{};
     bool held_ = false;
+    std::optional<UiPlacement> handleRest_;  // the knob's placement when first moved
 };
 
 }  // namespace qw

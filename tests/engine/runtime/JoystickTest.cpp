@@ -126,3 +126,27 @@ TEST_F(JoystickTest, FirstShownJoystickSkipsHiddenOnes) {
 
 }  // namespace
 }  // namespace qw::test
+
+namespace qw::test {
+namespace {
+
+TEST_F(JoystickTest, TheKnobFollowsTheHandleWithinItsRangeAndReturnsWhenLetGo) {
+    Joystick& joystick = Build();
+    SceneObject& knob = joystick.sceneObject().CreateChild("Handle");
+    const UiPlacement rest = UiPlacement::At({0.5f, 0.5f}, {0, 0}, {96, 96});
+    knob.AddComponent<UiRect>(rest);
+    joystick.handle = knob;
+    joystick.handleRange = 50;
+    Frames(1);
+    engine::HoldJoystick(joystick, {2.0f, 0.5f});  // beyond the range on x: the knob stops at it
+    Frames(1);
+    const UiPlacement& moved = knob.GetComponent<UiRect>()->placement;
+    EXPECT_EQ(moved.offsetMin, rest.offsetMin + Vector2(50, -25));
+    EXPECT_EQ(moved.offsetMax, rest.offsetMax + Vector2(50, -25));
+    engine::ReleaseJoystick(joystick);
+    Frames(1);
+    EXPECT_EQ(knob.GetComponent<UiRect>()->placement.offsetMin, rest.offsetMin);
+}
+
+}  // namespace
+}  // namespace qw::test
