@@ -6,6 +6,7 @@
 #include "engine/runtime/MemoryStore.h"
 #include "engine/runtime/RuntimeImpl.h"
 #include "engine/runtime/Time.h"
+#include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -56,6 +57,7 @@ void Runtime::Reset(std::unique_ptr<SaveStore> store) {
     // The systems live on; what they hold of the old scene goes with it.
     for (FrameSystem* system : fresh->systems) system->SceneUnloaded();
     Random::Seed(0);
+    ShaderGlobals::Clear();
     std::swap(r.impl_, fresh);
     fresh.reset();  // the old scene and its routines go with the old state
 }

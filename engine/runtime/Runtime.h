@@ -31,8 +31,9 @@ public:
 class Runtime {
 public:
     static Runtime& Get();
-    // A fresh process state: no scene, time 0, time scale 1, empty queues, random seed 0,
-    // reachability "local network", the store replaced by `store` (or an in-memory store).
+    // A fresh process state: no scene, time 0, time scale 1, empty queues, random seed 0, no
+    // global shader values, reachability "local network", the store replaced by `store` (or an
+    // in-memory store).
     static void Reset(std::unique_ptr<SaveStore> store = nullptr);
 
     // One frame of `unscaledDelta` seconds, in the engine's frame order.
