@@ -192,6 +192,9 @@ void Runtime::Impl::ReleaseComponent(Component& c) {
     }
     if (ComponentAccess::created(c)) Guarded(c, "OnDestroyed", [&] { c.OnDestroyed(); });
     ReleaseHandle(c);
+    // An unloading scene drops its lists whole; its components stay in memory (marked ended)
+    // until then, so the hooks of the others still walk valid entries.
+    if (unloading) return;
     auto& list = SceneAccess::components(c.sceneObject().scene());
     std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
     std::replace(awaitingFirstFrame.begin(), awaitingFirstFrame.end(), &c,
@@ -247,7 +250,9 @@ void Runtime::Impl::UnloadScene() {
     Scene& s = *scene;
     auto& roots = SceneAccess::roots(s);
     for (auto& root : roots) MarkForDestruction(*root);
+    unloading = true;
     for (std::size_t i = 0; i < roots.size(); ++i) FinishDestruction(*roots[i]);
+    unloading = false;
     for (FrameSystem* system : systems) system->SceneUnloaded();
     calls.clear();
     SweepRoutines();

@@ -63,6 +63,7 @@ struct Runtime::Impl {
     std::vector<Component*> awaitingFirstFrame;
     std::vector<SceneObject*> objectsToDestroy;
     std::vector<Component*> componentsToDestroy;
+    bool unloading = false;
 
     // Delayed and repeating calls: a binary min-heap on (due, seq).
     struct Call {
