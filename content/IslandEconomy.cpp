@@ -196,6 +196,7 @@ void BuildShop(Scene& scene, SceneObject& canvas, const Art& art, const Player& 
     shop.playerHealth = *player.health;
     shop.characterSwitcher = *player.switcher;
     shop.badgeManager = badges;
+    shop.uiReachedSound = art.Sound("notice.wav");
     BuildShopZoneButtons(canvas, art, zone, shop);
     BuildShopPanel(canvas, art, shop, gallery);
     BuildChatPanel(canvas, art, shop);

@@ -25,16 +25,21 @@ namespace qw::island {
 // Layer of the terrain colliders: the player's height ray hits only this one.
 inline constexpr int kTerrainLayer = 8;
 
-// Pictures under the art folder; a file that is not there leaves its sprite unset, so the object
-// is drawn in its plain colour.
+// Pictures under the art folder, and sounds under the folder "audio" beside it (content/audio
+// beside content/art); a file that is not there leaves its sprite or clip unset, so the object
+// is drawn in its plain colour and the sound is skipped.
 class Art {
   public:
     Art() = default;
-    explicit Art(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    explicit Art(std::filesystem::path dir);
     Sprite Get(const std::string& relative, int width, int height) const;
+    // A PCM WAV clip with the length its header states. A file that is not a readable PCM WAV
+    // logs an error naming it and what is wrong, and leaves the clip unset too.
+    AudioClip Sound(const std::string& relative) const;
 
   private:
     std::filesystem::path dir_;
+    std::filesystem::path audioDir_;
 };
 
 TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text);

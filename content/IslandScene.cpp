@@ -137,16 +137,21 @@ Leaderboards BuildLeaderboards(Scene& scene) {
 }
 
 void WireQuizManager(QuizManager& manager, QuizGameUI& ui, const Categories& categories,
-                     Health& health, TextLabel& coins, const Leaderboards& leaderboards) {
+                     Health& health, TextLabel& coins, const Leaderboards& leaderboards,
+                     const island::Art& art) {
     manager.quizGameUI = ui;
     manager.quizDataList = categories;
     manager.playerHealth = health;
     manager.damageAmount = 1.0f;
     manager.coinsText = coins;
-    manager.quizStartSound = MakeAudioSource(manager.sceneObject(), "QuizStartSound");
+    AudioSource& start = MakeAudioSource(manager.sceneObject(), "QuizStartSound");
+    start.SetClip(art.Sound("quiz_start.wav"));
+    manager.quizStartSound = start;
+    // The answer and end clips play once on one source, so the end sound can cut a long answer.
     manager.audioSource = MakeAudioSource(manager.sceneObject(), "AnswerSound");
-    // The answer and end clips come with the media of the window; until then they are unset,
-    // which the quiz skips.
+    manager.correctAnswerSound = art.Sound("correct.wav");
+    manager.incorrectAnswerSound = art.Sound("wrong.wav");
+    manager.gameEndSound = art.Sound("game_end.wav");
     manager.leaderboardManager = leaderboards.first;
     manager.leaderboardManager2 = leaderboards.second;
     manager.leaderboardManager3 = leaderboards.third;
@@ -222,7 +227,7 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     scene.CreateObject("GameController").AddComponent<GameController>();
     QuizManager& manager = scene.CreateObject("QuizManager").AddComponent<QuizManager>();
     QuizGameUI& ui = scene.CreateObject("QuizGameUI").AddComponent<QuizGameUI>();
-    WireQuizManager(manager, ui, categories, health, coins, leaderboards);
+    WireQuizManager(manager, ui, categories, health, coins, leaderboards, art);
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
     island::BuildEconomy(scene, canvas, art, player, joystickPanel, ui);

@@ -11,6 +11,11 @@ constexpr Color kLabelColor = Color::White();
 constexpr Color kButtonColor{0.25f, 0.55f, 0.85f, 1.0f};
 }  // namespace
 
+Art::Art(std::filesystem::path dir) : dir_(std::move(dir)) {
+    // "content/art" and "content/art/" both have their sounds in "content/audio".
+    if (!dir_.empty()) audioDir_ = (dir_ / "..").lexically_normal() / "audio";
+}
+
 Sprite Art::Get(const std::string& relative, int width, int height) const {
     if (dir_.empty()) return nullptr;
     const std::filesystem::path file = (dir_ / relative).lexically_normal();
