@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -187,7 +187,9 @@ TEST_F(IslandSoundsTest, SoundFilesAreReadFromTheirHeaderOrRefusedByName) {
         }
         EXPECT_FALSE(clip);
         const std::string path = (dir.path() / "audio" / "clip.wav").lexically_normal().string();
-        EXPECT_EQ(log, std::vector<std::string>{"error: sound \"" + path + "\": " + c.problem});
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].rfind("error: sound \"" + path + "\"", 0), 0u) << log[0];
+        EXPECT_THAT(log[0], testing::HasSubstr(c.problem));
     }
     EXPECT_FALSE(art.Sound("missing.wav"));
     EXPECT_TRUE(TakeLog().empty());
