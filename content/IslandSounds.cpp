@@ -8,8 +8,6 @@
 
 namespace qw::island {
 
-// A sound of the scene, with its file's length; a missing file leaves it unset, as sprites do,
-// and a broken one is logged by name.
 AudioClip Art::Sound(const std::string& relative) const {
     if (audioDir_.empty()) return nullptr;
     const std::filesystem::path file = (audioDir_ / relative).lexically_normal();
