@@ -63,10 +63,10 @@ std::shared_ptr<AnimatorController> SkinController(const Art& art, const std::st
     return controller;
 }
 
-SceneObject& Shadow(SceneObject& player, std::string name, const Art& art, float scale) {
+// A shadow at the player's own scale: the skin's scale on the player already enlarges it.
+SceneObject& Shadow(SceneObject& player, std::string name, const Art& art) {
     SceneObject& shadow = player.CreateChild(std::move(name));
     shadow.transform().SetLocalPosition({0, 0.01f, 0});
-    shadow.transform().SetLocalScale({scale, scale, scale});
     shadow.AddComponent<SpriteRenderer>(art.Get("fx/shadow.png", 128, 48));
     return shadow;
 }
@@ -121,8 +121,8 @@ Player BuildPlayer(Scene& scene, const Art& art) {
     CharacterSwitcher& switcher = object.AddComponent<CharacterSwitcher>();
     switcher.animator1 = holder("Alpha1Controller", alpha1);
     switcher.animator2 = holder("Alpha2Controller", alpha2);
-    switcher.shadow1 = Shadow(object, "Shadow1", art, 1.0f);
-    switcher.shadow2 = Shadow(object, "Shadow2", art, CharacterSwitcher::kAlpha2Scale);
+    switcher.shadow1 = Shadow(object, "Shadow1", art);
+    switcher.shadow2 = Shadow(object, "Shadow2", art);
     switcher.capsuleCollider = capsule;
     player.switcher = &switcher;
 

@@ -72,6 +72,7 @@ TEST_F(IslandEconomyTest, TheBuilderWiresTheEconomyToThePlayerAndTheQuiz) {
 TEST_F(IslandEconomyTest, TheSkinBoughtChangesThePlayersControllerAndCollider) {
     SaveData::Write(keys::PlayerCoins, 1500);
     LoadIsland();
+    const Vector3 alpha1Shadow = Object("Player/Shadow1").transform().lossyScale();
     Press("Canvas/ShopCanvas/SkinButton");  // hidden: a session cannot buy from a closed shop
     EXPECT_EQ(manager().coins, 1500);
     At<ShopButton>("Shop").OnButtonClick();
@@ -81,6 +82,8 @@ TEST_F(IslandEconomyTest, TheSkinBoughtChangesThePlayersControllerAndCollider) {
     EXPECT_EQ(At<CapsuleCollider2D>("Player").size(), (Vector2{1.2f, 0}));
     EXPECT_EQ(Object("Player").transform().localScale(), (Vector3{1.2f, 1.2f, 1.2f}));
     EXPECT_TRUE(Shown("Player/Shadow2"));
+    // The shadow grows with the character's scale, once: not 1.2 times on top of it.
+    EXPECT_EQ(Object("Player/Shadow2").transform().lossyScale(), alpha1Shadow * 1.2f);
     EXPECT_TRUE(Shown("Canvas/Badges/SkinBadge"));
 }
 
