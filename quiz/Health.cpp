@@ -1,9 +1,12 @@
 #include "quiz/Health.h"
 
+#include "platform/SceneObject.h"
+
 namespace qw {
 
 void Health::OnCreated() {
     currentHealth_ = startingHealth;
+    anim = GetComponent<Animator>();
 }
 
 float Health::Clamp(float value) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Sprites.h"
 
 namespace qw {
 
@@ -16,6 +18,9 @@ class Health : public Component {
     // A new maximum; the current health is clamped into it.
     void StartingHealth(float value);
     float currentHealth() const noexcept { return currentHealth_; }
+    // The animator on the same object, looked up when the component is created (empty when the
+    // object has none); nothing in the game drives it yet.
+    Ref<Animator> anim;
     // Set the first time a damage step or SetHealth leaves the health at 0; never cleared.
     bool dead() const noexcept { return dead_; }
 

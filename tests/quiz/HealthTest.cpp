@@ -7,6 +7,7 @@
 
 #include "EngineTest.h"
 #include "platform/Scene.h"
+#include "platform/Sprites.h"
 #include "platform/Ui.h"
 #include "quiz/Healthbar.h"
 
@@ -71,6 +72,21 @@ TEST_F(HealthTest, DeathComesWithTheHitThatReachesZero) {
     EXPECT_FALSE(h.dead());
     h.TakeDamage(1);
     EXPECT_TRUE(h.dead());
+}
+
+TEST_F(HealthTest, FindsTheAnimatorOfItsObjectWhenCreated) {
+    Health* animated = nullptr;
+    Health* plain = nullptr;
+    Animator* animator = nullptr;
+    LoadScene([&](Scene& scene) {
+        SceneObject& player = scene.CreateObject("Player");
+        animated = &player.AddComponent<Health>();
+        // Added after the health: the lookup happens at creation, once every component is there.
+        animator = &player.AddComponent<Animator>();
+        plain = &scene.CreateObject("Statue").AddComponent<Health>();
+    });
+    EXPECT_EQ(animated->anim.get(), animator);
+    EXPECT_FALSE(plain->anim);
 }
 
 TEST_F(HealthTest, BarsShowTenthsOfTheHealthAndOnlyTheCurrentOneFollows) {

@@ -90,6 +90,8 @@ TEST_F(QuizGameUITest, OnlyTheFirstPressOfAQuestionCounts) {
 TEST_F(QuizGameUITest, PressesWhileNoGameRunsAreIgnored) {
     LoadIsland();
     const Question& q = manager().QuizData()[0]->questions[0];
+    // Shown, so the press reaches the screen rather than being dropped for a hidden button.
+    Object(kGamePanel).SetActive(true);
     ui().SetQuestion(q);
     OptionNamed(q.correctAns).Press();
     Step();

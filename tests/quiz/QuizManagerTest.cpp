@@ -78,6 +78,7 @@ TEST_F(QuizManagerTest, WrongAnswerCostsHealthAndTheNextQuestionFollowsAfterTheW
     Frames(1, 0.1);
     EXPECT_FLOAT_EQ(health().currentHealth(), 2.0f);
     EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
+    EXPECT_TRUE(manager().IsInvoking("SelectQuestion"));
     Frames(3, 0.1);
     EXPECT_EQ(manager().selectedQuestion().questionInfo, first);
     Frames(1, 0.1);
