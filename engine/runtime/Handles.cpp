@@ -17,9 +17,11 @@ struct HandleTable {
     std::vector<std::uint32_t> freeSlots;
 };
 
+// Never destroyed: objects that outlive other statics (the runtime's scene at exit, components
+// kept by tasks) still release their slots.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 }  // namespace
 
