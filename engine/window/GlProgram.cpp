@@ -65,4 +65,30 @@ unsigned BuildQuadIndexBuffer(std::size_t quads) {
     return buffer;
 }
 
+QuadStream BuildQuadStream(std::size_t quads, std::size_t vertexSize,
+                           std::initializer_list<VertexAttribute> attributes) {
+    QuadStream stream;
+    glGenVertexArrays(1, &stream.vertexArray);
+    glBindVertexArray(stream.vertexArray);
+    glGenBuffers(1, &stream.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * vertexSize), nullptr,
+                 GL_DYNAMIC_DRAW);
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.components, a.type, a.normalized ? GL_TRUE : GL_FALSE,
+                              static_cast<GLsizei>(vertexSize), reinterpret_cast<void*>(a.offset));
+    }
+    stream.indexBuffer = BuildQuadIndexBuffer(quads);
+    glBindVertexArray(0);
+    return stream;
+}
+
+void DeleteQuadStream(QuadStream& stream) {
+    glDeleteBuffers(1, &stream.indexBuffer);
+    glDeleteBuffers(1, &stream.vertexBuffer);
+    glDeleteVertexArrays(1, &stream.vertexArray);
+    stream = {};
+}
+
 }  // namespace qw::engine

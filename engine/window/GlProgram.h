@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 // Shader programs and buffers the window's drawers share. Needs the window's GL context to be
 // current.
@@ -14,5 +15,24 @@ unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, co
 // top left, top right, or any order with that pairing), two triangles a quad, as 16-bit indices;
 // bound to the current vertex array. `quads` is at most 16384.
 unsigned BuildQuadIndexBuffer(std::size_t quads);
+
+// One attribute of a vertex: `components` values of `type` (a GL type such as GL_FLOAT) at
+// `offset`, scaled to 0..1 when `normalized`.
+struct VertexAttribute {
+    unsigned index;
+    int components;
+    unsigned type;
+    bool normalized;
+    std::size_t offset;
+};
+
+// A vertex array with a dynamic vertex buffer for `quads` quads of `vertexSize`-byte vertices
+// and the shared quad index buffer: what a drawer streams its quads through each frame.
+struct QuadStream {
+    unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+};
+QuadStream BuildQuadStream(std::size_t quads, std::size_t vertexSize,
+                           std::initializer_list<VertexAttribute> attributes);
+void DeleteQuadStream(QuadStream& stream);
 
 }  // namespace qw::engine

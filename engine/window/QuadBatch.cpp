@@ -44,31 +44,16 @@ QuadBatch::QuadBatch() {
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
 
-    glGenVertexArrays(1, &vertexArray_);
-    glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &vertexBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-
     // Every quad is two triangles of the same four-vertex pattern: one static index buffer.
-    indexBuffer_ = BuildQuadIndexBuffer(kMaxQuads);
-    glBindVertexArray(0);
+    stream_ = BuildQuadStream(kMaxQuads, sizeof(Vertex),
+                              {{0, 2, GL_FLOAT, false, offsetof(Vertex, x)},
+                               {1, 2, GL_FLOAT, false, offsetof(Vertex, u)},
+                               {2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, r)}});
     vertices_.reserve(kMaxQuads * 4);
 }
 
 QuadBatch::~QuadBatch() {
-    glDeleteBuffers(1, &indexBuffer_);
-    glDeleteBuffers(1, &vertexBuffer_);
-    glDeleteVertexArrays(1, &vertexArray_);
+    DeleteQuadStream(stream_);
     glDeleteProgram(program_);
 }
 
@@ -104,8 +89,8 @@ void QuadBatch::Flush() {
     glUseProgram(program_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindVertexArray(stream_.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_.vertexBuffer);
     // Orphaning the buffer lets the driver hand out fresh memory instead of waiting on the GPU.
     glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());

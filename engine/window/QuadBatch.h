@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/window/GlProgram.h"
 #include "platform/Types.h"
 #include "platform/UiLayout.h"
 
@@ -35,7 +36,8 @@ class QuadBatch {
     };
     static constexpr std::size_t kMaxQuads = 8192;
 
-    unsigned program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    unsigned program_ = 0;
+    QuadStream stream_;
     int viewportUniform_ = -1;
     unsigned texture_ = 0;
     std::vector<Vertex> vertices_;

@@ -62,23 +62,10 @@ SpriteDrawer::SpriteDrawer() {
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
 
-    glGenVertexArrays(1, &vertexArray_);
-    glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &vertexBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    indexBuffer_ = BuildQuadIndexBuffer(kMaxQuads);
-    glBindVertexArray(0);
+    stream_ = BuildQuadStream(kMaxQuads, sizeof(Vertex),
+                              {{0, 3, GL_FLOAT, false, offsetof(Vertex, x)},
+                               {1, 2, GL_FLOAT, false, offsetof(Vertex, u)},
+                               {2, 4, GL_FLOAT, false, offsetof(Vertex, r)}});
 
     // A white disc with a soft rim: how a renderer without a picture shows its colour.
     std::vector<std::uint8_t> disc(kDiscSize * kDiscSize * 4, 255);
@@ -104,9 +91,7 @@ SpriteDrawer::SpriteDrawer() {
 
 SpriteDrawer::~SpriteDrawer() {
     glDeleteTextures(1, &disc_);
-    glDeleteBuffers(1, &indexBuffer_);
-    glDeleteBuffers(1, &vertexBuffer_);
-    glDeleteVertexArrays(1, &vertexArray_);
+    DeleteQuadStream(stream_);
     glDeleteProgram(program_);
 }
 
@@ -211,8 +196,8 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindVertexArray(stream_.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_.vertexBuffer);
     std::size_t first = 0;
     for (std::size_t i = 1; i <= quads_.size(); ++i) {
         const bool breaks = i == quads_.size() || quads_[i].texture != quads_[first].texture ||

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/window/GlProgram.h"
 #include "engine/window/SpriteTextures.h"
 #include "engine/window/WorldView.h"
 #include "platform/Scene.h"
@@ -52,7 +53,8 @@ class SpriteDrawer {
     };
     static constexpr std::size_t kMaxQuads = 4096;
 
-    unsigned program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    unsigned program_ = 0;
+    QuadStream stream_;
     int viewProjectionUniform_ = -1;
     unsigned disc_ = 0;
     SpriteTextures textures_;
