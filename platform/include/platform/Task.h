@@ -45,8 +45,11 @@ struct TaskState : TaskStateBase {
 template <>
 struct TaskState<void> : TaskStateBase {};
 
-template <class Promise>
+// What the promises of Task<T> and Task<void> share: the task's state, the owner kept alive,
+// and how a failure is recorded.
+template <class T>
 struct TaskPromiseBase {
+    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
     std::shared_ptr<Component> keepOwnerAlive;
     TaskPromiseBase() = default;
     // A member coroutine of a component keeps that component's memory alive until it ends.
@@ -60,6 +63,11 @@ struct TaskPromiseBase {
     }
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept {
+        state->error = std::current_exception();
+        if (!state->waiter && state.use_count() == 1) ReportUnobservedTaskError(state->error);
+        state->Finish();
+    }
 };
 }  // namespace detail
 
@@ -108,35 +116,23 @@ private:
 };
 
 template <class T>
-struct Task<T>::promise_type : detail::TaskPromiseBase<promise_type> {
-    using detail::TaskPromiseBase<promise_type>::TaskPromiseBase;
-    std::shared_ptr<State> state = std::make_shared<State>();
+struct Task<T>::promise_type : detail::TaskPromiseBase<T> {
+    using detail::TaskPromiseBase<T>::TaskPromiseBase;
 
-    Task get_return_object() { return Task(state); }
+    Task get_return_object() { return Task(this->state); }
     template <class V>
     void return_value(V&& v) {
-        state->value.emplace(std::forward<V>(v));
-        state->Finish();
-    }
-    void unhandled_exception() noexcept {
-        state->error = std::current_exception();
-        if (!state->waiter && state.use_count() == 1) detail::ReportUnobservedTaskError(state->error);
-        state->Finish();
+        this->state->value.emplace(std::forward<V>(v));
+        this->state->Finish();
     }
 };
 
 template <>
-struct Task<void>::promise_type : detail::TaskPromiseBase<promise_type> {
-    using detail::TaskPromiseBase<promise_type>::TaskPromiseBase;
-    std::shared_ptr<State> state = std::make_shared<State>();
+struct Task<void>::promise_type : detail::TaskPromiseBase<void> {
+    using detail::TaskPromiseBase<void>::TaskPromiseBase;
 
     Task get_return_object() { return Task(state); }
     void return_void() { state->Finish(); }
-    void unhandled_exception() noexcept {
-        state->error = std::current_exception();
-        if (!state->waiter && state.use_count() == 1) detail::ReportUnobservedTaskError(state->error);
-        state->Finish();
-    }
 };
 
 // The producer side of a Task, for services that answer later (a network reply, a fake's timer).
