@@ -218,20 +218,21 @@ void Runtime::Impl::DestroyPending() {
         any = true;
         auto components = std::move(componentsToDestroy);
         componentsToDestroy.clear();
+        auto objects = std::move(objectsToDestroy);
+        objectsToDestroy.clear();
+        // Memory goes only after the routines of the ended are gone, since their frames may
+        // still refer to it.
+        std::vector<std::shared_ptr<Component>> ended;
         for (Component* c : components) {
             ReleaseComponent(*c);
             auto& owned = SceneAccess::components(c->sceneObject());
-            // Keep the shared pointer until the end of this step: tasks may still hold it.
             auto it = std::find_if(owned.begin(), owned.end(),
                                    [c](const auto& p) { return p.get() == c; });
             if (it != owned.end()) {
-                std::shared_ptr<Component> keep = *it;
+                ended.push_back(std::move(*it));
                 owned.erase(it);
-                SweepRoutines();
             }
         }
-        auto objects = std::move(objectsToDestroy);
-        objectsToDestroy.clear();
         for (SceneObject* o : objects) FinishDestruction(*o);
         SweepRoutines();
         for (SceneObject* o : objects) {
@@ -239,6 +240,7 @@ void Runtime::Impl::DestroyPending() {
                 o->parent() ? SceneAccess::children(*o->parent()) : SceneAccess::roots(o->scene());
             std::erase_if(siblings, [o](const auto& p) { return p.get() == o; });
         }
+        ended.clear();
     }
     if (any) {
         std::erase(SceneAccess::components(*scene), nullptr);
