@@ -34,7 +34,8 @@ using namespace qw;
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: quizworld [OPTIONS]                 play in a window (with no display: the headless demo)
+constexpr const char* kUsage =
+    R"(usage: quizworld [OPTIONS]                 play in a window (with no display: the headless demo)
        quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [OPTIONS]
                                              draw what a player would see, off-screen, to a PNG
        quizworld --headless-demo [OPTIONS]   play a short demo session headless and print it
@@ -204,7 +205,8 @@ bool StartUp(const Options& o, const fs::path& contentDir) {
                              o.settingsFile.has_value());
     try {
         std::string fault;
-        auto store = engine::SqliteStore::Open(engine::SaveFilePath(o.dataDir.value_or(fs::path{})), &fault);
+        auto store =
+            engine::SqliteStore::Open(engine::SaveFilePath(o.dataDir.value_or(fs::path{})), &fault);
         if (!fault.empty()) engine::StartupFaults::Report(fault);
         engine::Runtime::Get().InstallStore(std::move(store));
     } catch (const std::exception& e) {

@@ -55,7 +55,8 @@ bool ParseNumber(std::string_view text, double& value) {
     // "1/60" is allowed for frame deltas.
     if (auto slash = text.find('/'); slash != std::string_view::npos) {
         double a = 0, b = 0;
-        if (!ParseNumber(text.substr(0, slash), a) || !ParseNumber(text.substr(slash + 1), b) || b == 0)
+        if (!ParseNumber(text.substr(0, slash), a) || !ParseNumber(text.substr(slash + 1), b) ||
+            b == 0)
             return false;
         value = a / b;
         return true;
@@ -174,7 +175,9 @@ void RunFrames(long count, double dt) {
 }
 }  // namespace
 
-void SessionRunner::AddDescriber(Describer describe) { Describers().push_back(std::move(describe)); }
+void SessionRunner::AddDescriber(Describer describe) {
+    Describers().push_back(std::move(describe));
+}
 
 json SessionRunner::DumpObject(const SceneObject& object, const std::string& path) const {
     json j = {{"name", object.name()}, {"path", path}};
@@ -209,7 +212,8 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             return nullptr;
         }
         SceneObject* o = SceneManager::ActiveScene().Find(path);
-        if (!o) error = "no object at \"" + std::string(path) + "\" in scene \"" + scene.name() + "\"";
+        if (!o)
+            error = "no object at \"" + std::string(path) + "\" in scene \"" + scene.name() + "\"";
         return o;
     };
     auto optionalDelta = [&](std::string_view text, double& dt) {

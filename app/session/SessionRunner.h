@@ -16,7 +16,7 @@
 namespace qw::app {
 
 class SessionRunner {
-public:
+  public:
     explicit SessionRunner(std::ostream& out) : out_(out) {}
 
     // Runs a whole script; 0 when every line ran, 2 at the first bad line (reported on `out`
@@ -31,7 +31,7 @@ public:
     using Describer = std::function<bool(const Component&, nlohmann::json&)>;
     static void AddDescriber(Describer describe);
 
-private:
+  private:
     nlohmann::json DumpObject(const SceneObject& object, const std::string& path) const;
     std::ostream& out_;
 };

@@ -33,9 +33,15 @@ void Write(engine::LogLevel level, std::string_view message) {
 }
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(engine::LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(engine::LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(engine::LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(engine::LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(engine::LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(engine::LogLevel::Error, message);
+}
 
 void Log::SetOutputEnabled(bool enabled) {
     if (!enabled && engine::Runtime::Get().developmentRun()) {
@@ -44,14 +50,19 @@ void Log::SetOutputEnabled(bool enabled) {
     }
     State().outputEnabled = enabled;
 }
-bool Log::OutputEnabled() { return State().outputEnabled; }
+bool Log::OutputEnabled() {
+    return State().outputEnabled;
+}
 
 namespace engine {
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -63,7 +74,9 @@ std::vector<LogLine> EngineLog::TakeCaptured() {
     captured.clear();
     return lines;
 }
-void EngineLog::SetEchoToStderr(bool echo) { State().echo = echo; }
+void EngineLog::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
 void EngineLog::Reset() {
     State().captured.clear();
     State().outputEnabled = true;

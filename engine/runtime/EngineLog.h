@@ -16,7 +16,7 @@ struct LogLine {
 const char* LogLevelName(LogLevel level);
 
 class EngineLog {
-public:
+  public:
     // Lines that were output (with the switch on) since the last take.
     static std::vector<LogLine> TakeCaptured();
     // Whether output lines also go to stderr (off in tests and sessions, which read the capture).

@@ -56,6 +56,8 @@ void ReleaseHandle(Object& object) noexcept {
     t.freeSlots.push_back(object.handleIndex_);
 }
 
-Object::~Object() { ReleaseHandle(*this); }
+Object::~Object() {
+    ReleaseHandle(*this);
+}
 
 }  // namespace qw

@@ -9,11 +9,12 @@
 namespace qw {
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
-    "Escape", "Menu", "Return", "Space", "Backspace", "Tab", "Up", "Down", "Left", "Right",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-    "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "Escape", "Menu", "Return", "Space", "Backspace", "Tab", "Up",  "Down", "Left", "Right",
+    "A",      "B",    "C",      "D",     "E",         "F",   "G",   "H",    "I",    "J",
+    "K",      "L",    "M",      "N",     "O",         "P",   "Q",   "R",    "S",    "T",
+    "U",      "V",    "W",      "X",     "Y",         "Z",   "0",   "1",    "2",    "3",
+    "4",      "5",    "6",      "7",     "8",         "9",   "F1",  "F2",   "F3",   "F4",
+    "F5",     "F6",   "F7",     "F8",    "F9",        "F10", "F11", "F12"};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -21,7 +22,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
-engine::InputState& State() { return engine::RuntimeState().input; }
+engine::InputState& State() {
+    return engine::RuntimeState().input;
+}
 }  // namespace
 
 std::string_view KeyName(Key key) {
@@ -35,32 +38,54 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-bool Input::GetKeyDown(Key key) { return State().KeyDown(key); }
-bool Input::GetKey(Key key) { return State().KeyHeld(key); }
-float Input::GetAxis(std::string_view name) { return State().Axis(name); }
+bool Input::GetKeyDown(Key key) {
+    return State().KeyDown(key);
+}
+bool Input::GetKey(Key key) {
+    return State().KeyHeld(key);
+}
+float Input::GetAxis(std::string_view name) {
+    return State().Axis(name);
+}
 bool Input::GetButtonDown(std::string_view name) {
     // The menu button is the platform's back/menu key, and Escape on a desktop.
     if (name == "Menu") return State().KeyDown(Key::Menu) || State().KeyDown(Key::Escape);
     return false;
 }
-bool Input::GetPointerDown() { return State().PointerDown(); }
-bool Input::CursorLocked() { return State().cursorLocked; }
-void Input::SetCursorLocked(bool locked) { State().cursorLocked = locked; }
-bool Input::CursorVisible() { return State().cursorVisible; }
-void Input::SetCursorVisible(bool visible) { State().cursorVisible = visible; }
+bool Input::GetPointerDown() {
+    return State().PointerDown();
+}
+bool Input::CursorLocked() {
+    return State().cursorLocked;
+}
+void Input::SetCursorLocked(bool locked) {
+    State().cursorLocked = locked;
+}
+bool Input::CursorVisible() {
+    return State().cursorVisible;
+}
+void Input::SetCursorVisible(bool visible) {
+    State().cursorVisible = visible;
+}
 
 namespace engine {
 
-void InputState::TapKey(Key key) { pendingDown_[Index(key)] = true; }
+void InputState::TapKey(Key key) {
+    pendingDown_[Index(key)] = true;
+}
 void InputState::HoldKey(Key key) {
     if (!pendingHeld_[Index(key)]) pendingDown_[Index(key)] = true;
     pendingHeld_[Index(key)] = true;
 }
-void InputState::ReleaseKey(Key key) { pendingHeld_[Index(key)] = false; }
+void InputState::ReleaseKey(Key key) {
+    pendingHeld_[Index(key)] = false;
+}
 void InputState::SetAxis(const std::string& name, float value) {
     axes_[name] = std::clamp(value, -1.0f, 1.0f);
 }
-void InputState::PressPointer() { pendingPointer_ = true; }
+void InputState::PressPointer() {
+    pendingPointer_ = true;
+}
 
 void InputState::BeginFrame(bool uiPressPending) {
     for (std::size_t i = 0; i < kKeys; ++i) {

@@ -11,7 +11,7 @@
 namespace qw::engine {
 
 class InputState {
-public:
+  public:
     // A key that goes down in the next frame and is released after it.
     void TapKey(Key key);
     void HoldKey(Key key);
@@ -30,7 +30,7 @@ public:
     bool cursorLocked = false;
     bool cursorVisible = true;
 
-private:
+  private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<bool, kKeys> down_{}, held_{}, pendingDown_{}, pendingHeld_{};

@@ -9,7 +9,7 @@
 namespace qw::engine {
 
 class MemoryStore : public SaveStore {
-public:
+  public:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     float GetFloat(std::string_view key, float defaultValue) const override;
     std::string GetString(std::string_view key, std::string_view defaultValue) const override;
@@ -26,7 +26,7 @@ public:
 
     int saves() const { return saves_; }
 
-private:
+  private:
     void Set(std::string_view key, Value value);
     template <class T>
     const T* Find(std::string_view key) const {

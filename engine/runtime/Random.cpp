@@ -10,7 +10,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 RandomGenerator& Source() {
     static RandomGenerator source(0);
@@ -57,8 +59,14 @@ int Random::Range(int minInclusive, int maxExclusive) {
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
 }
-float Random::Value() { return Source().Value(); }
-std::uint64_t Random::NextSeed() { return Source().Next(); }
-void Random::Seed(std::uint64_t seed) { Source() = RandomGenerator(seed); }
+float Random::Value() {
+    return Source().Value();
+}
+std::uint64_t Random::NextSeed() {
+    return Source().Next();
+}
+void Random::Seed(std::uint64_t seed) {
+    Source() = RandomGenerator(seed);
+}
 
 }  // namespace qw

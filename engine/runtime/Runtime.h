@@ -18,7 +18,7 @@ namespace qw::engine {
 
 // Something the frame loop drives besides components (the physics worlds, later the window).
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     // After the physics hooks of one fixed step; reports trigger contacts.
     virtual void PhysicsStep(float /*dt*/) {}
@@ -29,7 +29,7 @@ public:
 };
 
 class Runtime {
-public:
+  public:
     static Runtime& Get();
     // A fresh process state: no scene, time 0, time scale 1, empty queues, random seed 0, no
     // global shader values, reachability "local network", the store replaced by `store` (or an
@@ -42,7 +42,8 @@ public:
     void LoadSceneNow(std::string_view name);
 
     void InstallStore(std::unique_ptr<SaveStore> store);
-    // Reset goes back to the unconfigured services (every call fails); tests install theirs after it.
+    // Reset goes back to the unconfigured services (every call fails); tests install theirs after
+    // it.
     void InstallOnlineServices(std::unique_ptr<OnlineServices> services);
     // Saves pending store changes, as an orderly shutdown does.
     void Shutdown();
@@ -69,7 +70,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     Runtime();
     std::unique_ptr<Impl> impl_;
 };

@@ -27,8 +27,12 @@ struct ComponentAccess {
     static bool& destroyPending(Component& c) { return c.destroyPending_; }
 };
 struct SceneAccess {
-    static std::vector<std::unique_ptr<SceneObject>>& children(SceneObject& o) { return o.children_; }
-    static std::vector<std::shared_ptr<Component>>& components(SceneObject& o) { return o.components_; }
+    static std::vector<std::unique_ptr<SceneObject>>& children(SceneObject& o) {
+        return o.children_;
+    }
+    static std::vector<std::shared_ptr<Component>>& components(SceneObject& o) {
+        return o.components_;
+    }
     static bool& activeSelf(SceneObject& o) { return o.activeSelf_; }
     static bool& activeInScene(SceneObject& o) { return o.activeInScene_; }
     static bool& destroyPending(SceneObject& o) { return o.destroyPending_; }

@@ -34,7 +34,9 @@ bool ValidName(std::string_view name) {
 std::string engine::SettingEnvironmentName(std::string_view name) {
     std::string env = "QUIZWORLD_";
     for (char c : name) {
-        env += (c == '.' || c == '-') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        env += (c == '.' || c == '-')
+                   ? '_'
+                   : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return env;
 }

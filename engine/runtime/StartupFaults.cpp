@@ -14,7 +14,11 @@ void StartupFaults::Report(std::string message) {
     std::fprintf(stderr, "quizworld: %s\n", message.c_str());
     Faults().push_back(std::move(message));
 }
-const std::vector<std::string>& StartupFaults::All() { return Faults(); }
-void StartupFaults::Clear() { Faults().clear(); }
+const std::vector<std::string>& StartupFaults::All() {
+    return Faults();
+}
+void StartupFaults::Clear() {
+    Faults().clear();
+}
 
 }  // namespace qw::engine

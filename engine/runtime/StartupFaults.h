@@ -8,7 +8,7 @@
 namespace qw::engine {
 
 class StartupFaults {
-public:
+  public:
     static void Report(std::string message);
     static const std::vector<std::string>& All();
     static void Clear();

@@ -14,7 +14,8 @@ int HexDigit(char c) {
 }
 
 std::optional<Color> ParseColorValue(std::string_view v) {
-    if (!v.empty() && (v.front() == '"' || v.front() == '\'') && v.size() >= 2 && v.back() == v.front())
+    if (!v.empty() && (v.front() == '"' || v.front() == '\'') && v.size() >= 2 &&
+        v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     if (!v.empty() && v.front() == '#') {
         v.remove_prefix(1);
@@ -42,10 +43,12 @@ std::optional<Color> ParseColorValue(std::string_view v) {
         Color color;
     };
     static constexpr Named kNamed[] = {
-        {"black", {0, 0, 0, 1}},      {"white", {1, 1, 1, 1}},      {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.647f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"purple", {0.5f, 0, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},     {"magenta", {1, 0, 1, 1}}};
+        {"black", {0, 0, 0, 1}},         {"white", {1, 1, 1, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.647f, 0, 1}},   {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"purple", {0.5f, 0, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}};
     for (const auto& n : kNamed)
         if (n.name == v) return n.color;
     return std::nullopt;
@@ -106,9 +109,13 @@ void Image::SetFillAmount(float amount) noexcept {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
-void Button::Press() { engine::RuntimeState().pendingPresses.emplace_back(this); }
+void Button::Press() {
+    engine::RuntimeState().pendingPresses.emplace_back(this);
+}
 
-bool Button::CanBePressed() const noexcept { return IsActiveAndEnabled() && interactable_; }
+bool Button::CanBePressed() const noexcept {
+    return IsActiveAndEnabled() && interactable_;
+}
 
 void Button::Click() {
     // A listener may add or remove listeners; run the ones present at the press.

@@ -15,7 +15,7 @@ Task<T> Fail() {
 }
 
 class Unconfigured final : public OnlineServices, AuthenticationService, LeaderboardService {
-public:
+  public:
     Task<> Initialize() override { return Fail<void>(); }
     AuthenticationService& Authentication() override { return *this; }
     LeaderboardService& Leaderboards() override { return *this; }
@@ -42,6 +42,8 @@ std::unique_ptr<OnlineServices> engine::MakeUnconfiguredOnlineServices() {
     return std::make_unique<Unconfigured>();
 }
 
-OnlineServices& Online() { return *engine::RuntimeState().online; }
+OnlineServices& Online() {
+    return *engine::RuntimeState().online;
+}
 
 }  // namespace qw

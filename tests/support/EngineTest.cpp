@@ -11,7 +11,8 @@
 namespace qw::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
     path_ = pattern;
 }
@@ -22,7 +23,8 @@ TempDir::~TempDir() {
 }
 
 void EngineTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     tempDir_ = pattern;
     engine::EngineLog::Reset();

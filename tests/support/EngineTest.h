@@ -15,7 +15,7 @@
 namespace qw::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -42,19 +42,19 @@ protected:
     }
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
-private:
+  private:
     std::filesystem::path tempDir_;
 };
 
 // A fresh temporary directory, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

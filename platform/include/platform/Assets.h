@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-// Media the scenes and the content refer to. Held as shared pointers; an empty pointer is "not set".
+// Media the scenes and the content refer to. Held as shared pointers; an empty pointer is "not
+// set".
 namespace qw {
 
 struct SpriteAsset {

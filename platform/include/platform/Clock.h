@@ -6,7 +6,7 @@
 namespace qw {
 
 class Clock {
-public:
+  public:
     // Seconds of game time since the process started; survives scene loads.
     static float Time();
     static double TimeAsDouble();

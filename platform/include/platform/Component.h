@@ -35,7 +35,7 @@ void StopAllRoutines(Component& owner);
 // A behaviour attached to one scene object. The engine calls its hooks at fixed moments of the
 // frame; hidden objects and disabled components get no frame, late, physics or trigger calls.
 class Component : public Object, public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -107,13 +107,13 @@ public:
         };
     }
 
-private:
+  private:
     friend struct detail::ComponentAccess;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;     // created hook has run
+    bool created_ = false;        // created hook has run
     bool enabledHookOn_ = false;  // the enabled hook ran without a matching disabled hook
-    bool started_ = false;     // first-frame hook has run
+    bool started_ = false;        // first-frame hook has run
     bool destroyPending_ = false;
 };
 

@@ -16,7 +16,11 @@ inline std::string FormatNumber(double value) {
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
-inline std::string FormatNumber(long long value) { return std::to_string(value); }
-inline std::string FormatNumber(int value) { return std::to_string(value); }
+inline std::string FormatNumber(long long value) {
+    return std::to_string(value);
+}
+inline std::string FormatNumber(int value) {
+    return std::to_string(value);
+}
 
 }  // namespace qw

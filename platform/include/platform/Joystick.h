@@ -2,8 +2,8 @@
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
-#include "platform/UiLayout.h"
 #include "platform/Types.h"
+#include "platform/UiLayout.h"
 
 #include <optional>
 

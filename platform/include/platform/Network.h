@@ -5,12 +5,16 @@
 // The platform's network reachability, and the system browser.
 namespace qw {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 
 NetworkReachability Reachability();
 
 class Browser {
-public:
+  public:
     // Opens an http or https URL in the system browser; other URLs are refused (false).
     static bool OpenUrl(std::string_view url);
     // Opens the URL held by a link setting (see Settings.h); false when unset or refused.

@@ -12,7 +12,7 @@
 namespace qw {
 
 class AuthenticationError : public TaskError {
-public:
+  public:
     using TaskError::TaskError;
 };
 
@@ -24,7 +24,7 @@ struct LeaderboardEntry {
 };
 
 class AuthenticationService {
-public:
+  public:
     virtual ~AuthenticationService() = default;
     virtual bool IsSignedIn() const = 0;
     virtual Task<> SignInAnonymously() = 0;
@@ -34,7 +34,7 @@ public:
 };
 
 class LeaderboardService {
-public:
+  public:
     virtual ~LeaderboardService() = default;
     // Entries in rank order; without a limit, the service's default page size.
     virtual Task<std::vector<LeaderboardEntry>> GetScores(std::string leaderboardId,
@@ -46,7 +46,7 @@ public:
 };
 
 class OnlineServices {
-public:
+  public:
     virtual ~OnlineServices() = default;
     virtual Task<> Initialize() = 0;
     virtual AuthenticationService& Authentication() = 0;

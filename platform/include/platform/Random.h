@@ -7,7 +7,7 @@
 namespace qw {
 
 class Random {
-public:
+  public:
     // Uniform integer in [minInclusive, maxExclusive); an empty range yields minInclusive.
     static int Range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].
@@ -22,14 +22,14 @@ public:
 // A small generator seeded on its own (from Random::NextSeed by default), for operations that
 // want a fresh generator per call.
 class RandomGenerator {
-public:
+  public:
     RandomGenerator();
     explicit RandomGenerator(std::uint64_t seed);
     int Range(int minInclusive, int maxExclusive);
     float Value();
     std::uint64_t Next();
 
-private:
+  private:
     std::uint64_t state_[4];
 };
 

@@ -16,7 +16,7 @@ Object* ResolveHandle(std::uint32_t index, std::uint32_t generation) noexcept;
 
 // Base of everything a Ref can point at: scene objects and components.
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -24,12 +24,14 @@ public:
     std::uint32_t HandleIndex() const noexcept { return handleIndex_; }
     std::uint32_t HandleGeneration() const noexcept { return handleGeneration_; }
     // False once the engine has destroyed the object (its memory may still be held by a task).
-    bool IsAlive() const noexcept { return detail::ResolveHandle(handleIndex_, handleGeneration_) == this; }
+    bool IsAlive() const noexcept {
+        return detail::ResolveHandle(handleIndex_, handleGeneration_) == this;
+    }
 
-protected:
+  protected:
     Object();
 
-private:
+  private:
     friend void ReleaseHandle(Object&) noexcept;
     std::uint32_t handleIndex_ = 0;
     std::uint32_t handleGeneration_ = 0;
@@ -38,14 +40,14 @@ private:
 // Thrown when a missing reference is used as if it were set; the engine catches it around every
 // hook and logs it, so a missing required reference costs one hook call, not the process.
 class MissingReference : public std::logic_error {
-public:
+  public:
     explicit MissingReference(const std::string& what) : std::logic_error(what) {}
 };
 
 // Generation-checked handle: reads as missing once its target has been destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
@@ -53,8 +55,8 @@ public:
     }
     Ref(T& target) { Assign(target); }
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : index_(other.index_), generation_(other.generation_) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : index_(other.index_), generation_(other.generation_) {}
 
     // The target, or nullptr when the reference is empty or its target is gone.
     T* get() const noexcept {
@@ -80,7 +82,7 @@ public:
     bool operator==(std::nullptr_t) const noexcept { return get() == nullptr; }
     bool operator==(const T* p) const noexcept { return get() == p; }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     void Assign(T& target) {

@@ -15,9 +15,9 @@ enum class RoutineWaitKind : std::uint8_t { Running, Seconds, Frame, External };
 
 struct RoutineState {
     RoutineWaitKind wait = RoutineWaitKind::Running;
-    std::int64_t dueTick = 0;         // game-time tick at which a timed wait ends
-    std::uint64_t suspendFrame = 0;   // frame in which the routine last suspended
-    const Component* owner = nullptr; // for diagnostics only
+    std::int64_t dueTick = 0;          // game-time tick at which a timed wait ends
+    std::uint64_t suspendFrame = 0;    // frame in which the routine last suspended
+    const Component* owner = nullptr;  // for diagnostics only
     const char* name = "routine";
     // Observed weakly by task continuations, so a routine ended with its object is never resumed.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
@@ -33,7 +33,7 @@ void ReportRoutineException(const RoutineState& state, std::exception_ptr error)
 // (NextFrame) between its steps. Started with Component::StartRoutine, which runs it at once up
 // to its first wait; owned by the component's object and ended with it.
 class Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineState state;
 
@@ -64,12 +64,13 @@ public:
     // Hands the coroutine over to the engine's scheduler.
     Handle Release() noexcept { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
 
-// co_await WaitSeconds(s): resume once s seconds of game time have passed (never in the same frame).
+// co_await WaitSeconds(s): resume once s seconds of game time have passed (never in the same
+// frame).
 struct WaitSeconds {
     float seconds;
     explicit WaitSeconds(float s) : seconds(s) {}

@@ -14,7 +14,7 @@ namespace qw {
 
 // One loaded scene: the tree of its objects and its components in creation order.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -60,7 +60,7 @@ public:
         return found;
     }
 
-private:
+  private:
     friend struct detail::SceneAccess;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
@@ -72,7 +72,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 // Scenes by name. Loading takes effect at the end of the frame: every component of the current
 // scene ends (with its delayed calls and routines), then the new scene is built.
 class SceneManager {
-public:
+  public:
     static void RegisterScene(std::string name, SceneBuilder builder);
     static bool HasScene(std::string_view name);
     static void LoadScene(std::string_view name);

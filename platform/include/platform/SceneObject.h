@@ -23,7 +23,7 @@ void AttachComponent(SceneObject& object, std::shared_ptr<Component> component);
 // Position, rotation and scale of a scene object, local to its parent; world values go through
 // the parents.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
     SceneObject& sceneObject() const noexcept { return *owner_; }
@@ -36,7 +36,9 @@ public:
     Vector3 localScale() const noexcept { return localScale_; }
     void SetLocalScale(Vector3 s) noexcept { localScale_ = s; }
 
-    Vector3 position() const noexcept { return parent() ? parent()->TransformPoint(localPosition_) : localPosition_; }
+    Vector3 position() const noexcept {
+        return parent() ? parent()->TransformPoint(localPosition_) : localPosition_;
+    }
     void SetPosition(Vector3 world) noexcept;
     Quaternion rotation() const noexcept {
         return parent() ? parent()->rotation() * localRotation_ : localRotation_;
@@ -53,7 +55,7 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const noexcept;
     Vector3 TransformDirection(Vector3 local) const noexcept { return rotation().Rotate(local); }
 
-private:
+  private:
     SceneObject* owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
@@ -63,7 +65,7 @@ private:
 // An object of a scene: a node of the scene tree with a name, a tag, a layer, a shown flag, a
 // transform and components. Owned by its parent (or the scene); destroyed at the end of a frame.
 class SceneObject : public Object {
-public:
+  public:
     SceneObject(Scene& scene, SceneObject* parent, std::string name);
     ~SceneObject() override;
 
@@ -115,13 +117,15 @@ public:
             if (T* t = child->GetComponentInChildren<T>(includeHidden)) return t;
         return nullptr;
     }
-    const std::vector<std::shared_ptr<Component>>& components() const noexcept { return components_; }
+    const std::vector<std::shared_ptr<Component>>& components() const noexcept {
+        return components_;
+    }
 
     // Destroys the object with its children and components at the end of the frame.
     void Destroy();
     bool destroyPending() const noexcept { return destroyPending_; }
 
-private:
+  private:
     friend struct detail::SceneAccess;
     Scene* scene_;
     SceneObject* parent_;

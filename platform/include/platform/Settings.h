@@ -9,7 +9,7 @@
 namespace qw {
 
 class Settings {
-public:
+  public:
     static std::optional<std::string> Get(std::string_view name);
 };
 

@@ -11,7 +11,7 @@
 namespace qw {
 
 class SaveStore {
-public:
+  public:
     using Value = std::variant<std::int32_t, float, std::string>;
     struct Entry {
         std::string key;
@@ -23,7 +23,8 @@ public:
     // A missing key, or one holding another kind of value, reads as the default.
     virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
-    virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    virtual std::string GetString(std::string_view key,
+                                  std::string_view defaultValue = {}) const = 0;
     virtual void SetInt(std::string_view key, std::int32_t value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;

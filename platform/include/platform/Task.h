@@ -15,7 +15,7 @@ namespace qw {
 
 // The failure of an asynchronous operation; its message is what the game logs.
 class TaskError : public std::runtime_error {
-public:
+  public:
     explicit TaskError(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -56,9 +56,8 @@ struct TaskPromiseBase {
     template <class First, class... Rest>
     TaskPromiseBase(First& first, Rest&...) {
         if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>) {
-            keepOwnerAlive =
-                std::const_pointer_cast<Component>(static_cast<const Component&>(first)
-                                                       .shared_from_this());
+            keepOwnerAlive = std::const_pointer_cast<Component>(
+                static_cast<const Component&>(first).shared_from_this());
         }
     }
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -76,7 +75,7 @@ struct TaskPromiseBase {
 // Awaiting a failed Task rethrows its error.
 template <class T = void>
 class Task {
-public:
+  public:
     using State = detail::TaskState<T>;
 
     struct promise_type;
@@ -111,7 +110,7 @@ public:
         if constexpr (!std::is_void_v<T>) return std::move(*state_->value);
     }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 
@@ -138,7 +137,7 @@ struct Task<void>::promise_type : detail::TaskPromiseBase<void> {
 // The producer side of a Task, for services that answer later (a network reply, a fake's timer).
 template <class T = void>
 class TaskSource {
-public:
+  public:
     using State = detail::TaskState<T>;
     TaskSource() : state_(std::make_shared<State>()) {}
 
@@ -146,15 +145,12 @@ public:
     bool IsDone() const noexcept { return state_->done; }
 
     template <class V = T>
-        requires(!std::is_void_v<V>)
-    void SetResult(V value) {
+    requires(!std::is_void_v<V>) void SetResult(V value) {
         if (state_->done) return;
         state_->value.emplace(std::move(value));
         state_->Finish();
     }
-    void SetResult()
-        requires std::is_void_v<T>
-    {
+    void SetResult() requires std::is_void_v<T> {
         if (state_->done) return;
         state_->Finish();
     }
@@ -167,7 +163,7 @@ public:
         SetError(std::make_exception_ptr(TaskError(message)));
     }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -25,7 +25,7 @@ struct TextRun {
 std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base);
 
 class TextLabel : public Component {
-public:
+  public:
     TextLabel() = default;
     explicit TextLabel(std::string text, Color color = Color::White())
         : text_(std::move(text)), color_(color) {}
@@ -39,13 +39,13 @@ public:
     // The text without mark-up.
     std::string PlainText() const;
 
-private:
+  private:
     std::string text_;
     Color color_ = Color::White();
 };
 
 class Image : public Component {
-public:
+  public:
     Image() = default;
     explicit Image(Color color) : color_(color) {}
 
@@ -57,7 +57,7 @@ public:
     float fillAmount() const noexcept { return fillAmount_; }
     void SetFillAmount(float amount) noexcept;
 
-private:
+  private:
     Sprite sprite_;
     Color color_ = Color::White();
     float fillAmount_ = 1.0f;
@@ -66,7 +66,7 @@ private:
 // A button is named after its object. A press counts only while the button is shown in the scene,
 // enabled and interactable; its listeners run in the frame's UI step.
 class Button : public Component {
-public:
+  public:
     bool interactable() const noexcept { return interactable_; }
     void SetInteractable(bool interactable) noexcept { interactable_ = interactable; }
 
@@ -82,14 +82,14 @@ public:
     // Runs the listeners at once, as the UI step does for a counted press.
     void Click();
 
-private:
+  private:
     bool interactable_ = true;
     std::vector<std::function<void()>> listeners_;
 };
 
 // A single-line text input field. `Type` sets its text as the player typed it.
 class InputField : public Component {
-public:
+  public:
     const std::string& text() const noexcept { return text_; }
     // Sets the text from code (no listeners run).
     void SetText(std::string text) { text_ = std::move(text); }
@@ -102,7 +102,7 @@ public:
         changeListeners_.push_back(std::move(listener));
     }
 
-private:
+  private:
     std::string text_;
     bool interactable_ = true;
     std::vector<std::function<void(const std::string&)>> changeListeners_;

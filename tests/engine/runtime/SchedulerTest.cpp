@@ -500,8 +500,8 @@ TEST_F(Routines, ASecondWaiterOnOneTaskFailsInsteadOfHangingForever) {
     TaskSource<int> shared;
     asker.StartRoutine(asker.AskAndFail(shared.GetTask()), "first");
     asker.StartRoutine(asker.AskAndFail(shared.GetTask()), "second");
-    EXPECT_THAT(TakeLog(), ElementsAre(AllOf(HasSubstr("routine second"),
-                                             HasSubstr("already awaited"))));
+    EXPECT_THAT(TakeLog(),
+                ElementsAre(AllOf(HasSubstr("routine second"), HasSubstr("already awaited"))));
     shared.SetResult(1);
     Frames(2);
     EXPECT_THAT(journal, ElementsAre("no error@1"));
