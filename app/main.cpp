@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/session/SessionRunner.h"
-#include "content/GameScenes.h"
+#include "content/scenes/GameScenes.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Settings.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "content/IslandLayout.h"
-#include "content/IslandScene.h"
+#include "content/scenes/IslandLayout.h"
+#include "content/scenes/IslandScene.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/window/GameWindow.h"

@@ -1,4 +1,4 @@
-#include "content/IslandScene.h"
+#include "content/scenes/IslandScene.h"
 
 #include <gtest/gtest.h>
 

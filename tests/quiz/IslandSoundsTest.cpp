@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QuizSceneFixture.h"
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
 #include "economy/ShopButton.h"
 #include "quiz/QuizContent.h"
 

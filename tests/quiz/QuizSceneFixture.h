@@ -8,7 +8,7 @@
 
 #include "EngineTest.h"
 #include "FakeOnlineServices.h"
-#include "content/IslandScene.h"
+#include "content/scenes/IslandScene.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Scene.h"

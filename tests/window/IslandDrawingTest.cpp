@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WindowTest.h"
-#include "content/IslandLayout.h"
-#include "content/IslandScene.h"
+#include "content/scenes/IslandLayout.h"
+#include "content/scenes/IslandScene.h"
 #include "engine/window/UiTree.h"
 #include "engine/window/WorldView.h"
 #include "platform/Sprites.h"

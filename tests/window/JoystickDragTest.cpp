@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "WindowTest.h"
-#include "content/IslandScene.h"
+#include "content/scenes/IslandScene.h"
 #include "engine/window/UiTree.h"
 #include "platform/Joystick.h"
 #include "quiz/QuizContent.h"

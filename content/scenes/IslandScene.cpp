@@ -1,10 +1,10 @@
-#include "content/IslandScene.h"
+#include "content/scenes/IslandScene.h"
 
 #include <string>
 #include <system_error>
 
-#include "content/IslandLayout.h"
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
+#include "content/scenes/IslandLayout.h"
 
 #include "core/GameController.h"
 #include "data/SaveKeys.h"

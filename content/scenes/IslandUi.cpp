@@ -1,6 +1,6 @@
 #include <system_error>
 
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
 
 namespace qw::island {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <system_error>
 
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
 #include "platform/Log.h"
 #include "quiz/WavFile.h"
 

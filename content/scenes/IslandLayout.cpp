@@ -1,11 +1,11 @@
-#include "content/IslandLayout.h"
+#include "content/scenes/IslandLayout.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
 #include "platform/Camera.h"
 #include "platform/Physics3D.h"
 #include "platform/Sprites.h"

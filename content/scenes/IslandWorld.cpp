@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
 #include "economy/HealthCollectible.h"
 #include "platform/Physics2D.h"
 #include "platform/Physics3D.h"

@@ -1,6 +1,6 @@
-#include "content/GameScenes.h"
+#include "content/scenes/GameScenes.h"
 
-#include "content/IslandScene.h"
+#include "content/scenes/IslandScene.h"
 
 namespace qw {
 

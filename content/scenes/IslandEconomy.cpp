@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "content/IslandParts.h"
+#include "content/scenes/IslandBuilders.h"
 #include "economy/BadgeManager.h"
 #include "economy/ButtonGalery.h"
 #include "economy/EnemyCanvasFollow.h"

@@ -14,7 +14,7 @@
 #include "quiz/Health.h"
 #include "world/PlayerController.h"
 
-// The pieces the "Island" builder is made of, shared by its source files: UI helpers, the
+// The builders the "Island" scene is made of, shared by its source files: UI helpers, the
 // island's art, the world (terrain, player, pickups) and the economy's zones and panels.
 namespace qw {
 class QuizGameUI;
