@@ -13,8 +13,9 @@
 namespace qw {
 
 // One time leaderboard of the online leaderboard service: it receives the completion times of
-// one quiz category and renders its list on a panel. LeaderboardManager, LeaderboardManager2 and
-// LeaderboardManager3 are this design with their own leaderboard id.
+// one quiz category and renders its list on a panel, five rows a page, with the player's own rank.
+// LeaderboardManager, LeaderboardManager2 and LeaderboardManager3 are this design with their own
+// leaderboard id.
 class LeaderboardController : public Component {
   public:
     const std::string_view LeaderboardId;
@@ -32,15 +33,32 @@ class LeaderboardController : public Component {
     // anonymously first when needed. Returns at once; the submission runs on its own and logs
     // its outcome.
     void SubmitTimeScore(float timeSpent);
+    // Submits `score` as it is, without a sign-in check.
+    void AddScoreToLeaderboard(std::int32_t score);
+    // Fetches the top 100 and renders the current page when the answer arrives. Fetches are not
+    // serialised: the one that completes last decides the rows.
+    void FetchLeaderboard();
+    // Fetches the player's own entry into the rank and score lines.
+    void FetchPlayerRank();
+    void NextPage();
+    void PreviousPage();
 
     // The score a completion time is submitted as.
     static std::int64_t TimeScore(float timeSpent);
+    // The text of a row's name label for the entry at `position` (from 1): the name before "#",
+    // shortened, drawn as plain text inside the row's colour mark-up.
+    static std::string RowText(int position, std::string_view playerName);
+
+    void OnFirstFrame() override;
 
   protected:
     explicit LeaderboardController(std::string_view leaderboardId) : LeaderboardId(leaderboardId) {}
 
   private:
     Task<> SubmitTimeScoreAsync(float timeSpent);
+    Task<> AddScoreToLeaderboardAsync(std::int32_t score);
+    Task<> FetchLeaderboardAsync();
+    Task<> FetchPlayerRankAsync();
 };
 
 }  // namespace qw

@@ -54,6 +54,9 @@ std::optional<Color> ParseColorValue(std::string_view v) {
     return std::nullopt;
 }
 
+constexpr std::string_view kNoParse = "noparse";
+constexpr std::string_view kNoParseEnd = "</noparse>";
+
 void Append(std::vector<TextRun>& runs, std::string_view text, Color color) {
     if (text.empty()) return;
     if (!runs.empty() && runs.back().color == color) {
@@ -81,6 +84,15 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base) {
             break;
         }
         const std::string_view tag = text.substr(open + 1, close - open - 1);
+        if (tag == kNoParse) {
+            const std::size_t end = text.find(kNoParseEnd, close + 1);
+            Append(runs,
+                   text.substr(close + 1, end == std::string_view::npos ? end : end - close - 1),
+                   stack.back());
+            if (end == std::string_view::npos) break;
+            i = end + kNoParseEnd.size();
+            continue;
+        }
         if (tag.rfind("color=", 0) == 0) {
             if (auto color = ParseColorValue(tag.substr(6))) {
                 stack.push_back(*color);
@@ -97,6 +109,19 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base) {
         i = open + 1;
     }
     return runs;
+}
+
+std::string EscapeMarkup(std::string_view text) {
+    // Every "<" on its own in a section that is never mark-up: nothing after it can form a tag.
+    std::string escaped;
+    for (char c : text) {
+        if (c == '<') {
+            escaped += "<noparse><</noparse>";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 std::string TextLabel::PlainText() const {

@@ -81,14 +81,22 @@ TEST_F(SubmitTimeScoreTest, SignsInFirstWhenNotSignedIn) {
     online->signedIn = false;
     online->latencyFrames = 3;
     Controller<LeaderboardManager>().SubmitTimeScore(50.2f);
-    ASSERT_EQ(online->calls().size(), 1u);
-    EXPECT_EQ(online->calls()[0].operation, "SignInAnonymously");
+    // The controllers' own fetches run beside the submission; only its calls count here.
+    const auto submission = [&] {
+        std::vector<FakeOnlineServices::Call> calls;
+        for (const auto& call : online->calls())
+            if (call.operation == "SignInAnonymously" || call.operation == "AddPlayerScore")
+                calls.push_back(call);
+        return calls;
+    };
+    ASSERT_EQ(submission().size(), 1u);
+    EXPECT_EQ(submission()[0].operation, "SignInAnonymously");
     Frames(2);
-    EXPECT_EQ(online->calls().size(), 1u);  // the sign-in has not answered yet
+    EXPECT_EQ(submission().size(), 1u);  // the sign-in has not answered yet
     Frames(1);
-    ASSERT_EQ(online->calls().size(), 2u);
-    EXPECT_EQ(online->calls()[1].operation, "AddPlayerScore");
-    EXPECT_EQ(online->calls()[1].score, 50);
+    ASSERT_EQ(submission().size(), 2u);
+    EXPECT_EQ(submission()[1].operation, "AddPlayerScore");
+    EXPECT_EQ(submission()[1].score, 50);
     TakeLog();
     Frames(3);
     EXPECT_EQ(TakeLog(),

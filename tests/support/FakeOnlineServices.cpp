@@ -18,7 +18,12 @@ FakeOnlineServices& FakeOnlineServices::Install() {
 
 void FakeOnlineServices::Fail(const std::string& operation, const std::string& message,
                               std::optional<int> times) {
-    failures_[operation] = Failure{message, times};
+    failures_[operation] = Failure{message, times, false};
+}
+
+void FakeOnlineServices::Refuse(const std::string& operation, const std::string& message,
+                                std::optional<int> times) {
+    failures_[operation] = Failure{message, times, true};
 }
 
 std::vector<FakeOnlineServices::Call> FakeOnlineServices::CallsOf(
@@ -34,7 +39,7 @@ FakeOnlineServices::Pending FakeOnlineServices::Begin(Call call) {
     Pending pending{call.frame + static_cast<unsigned long long>(std::max(1, latencyFrames)),
                     std::nullopt};
     if (auto it = failures_.find(call.operation); it != failures_.end()) {
-        pending.failure = it->second.message;
+        pending.failure = it->second;
         if (it->second.remaining && --*it->second.remaining <= 0) failures_.erase(it);
     }
     calls_.push_back(std::move(call));
@@ -52,7 +57,9 @@ bool FakeOnlineServices::Pending::await_resume() const noexcept {
 }
 
 void FakeOnlineServices::Pending::Deliver() const {
-    if (failure) throw TaskError(*failure);
+    if (!failure) return;
+    if (failure->authentication) throw AuthenticationError(failure->message);
+    throw TaskError(failure->message);
 }
 
 Task<> FakeOnlineServices::Initialize() {
@@ -84,7 +91,10 @@ Task<std::string> FakeOnlineServices::UpdatePlayerName(std::string name) {
 Task<std::vector<LeaderboardEntry>> FakeOnlineServices::GetScores(std::string leaderboardId,
                                                                   std::optional<int> offset,
                                                                   std::optional<int> limit) {
-    Pending pending = Begin({"GetScores", leaderboardId});
+    Call call{"GetScores", leaderboardId};
+    call.offset = offset;
+    call.limit = limit;
+    Pending pending = Begin(std::move(call));
     while (!co_await pending) {
     }
     pending.Deliver();

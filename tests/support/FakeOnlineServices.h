@@ -27,6 +27,8 @@ class FakeOnlineServices final : public OnlineServices,
         std::string leaderboardId;  // empty for operations without one
         double score = 0;           // AddPlayerScore only
         std::string text;           // UpdatePlayerName only
+        std::optional<int> offset;  // GetScores only
+        std::optional<int> limit;   // GetScores only
         unsigned long long frame = 0;
     };
 
@@ -44,6 +46,9 @@ class FakeOnlineServices final : public OnlineServices,
     // The next calls of `operation` fail with `message` (every call when `times` is empty).
     void Fail(const std::string& operation, const std::string& message,
               std::optional<int> times = std::nullopt);
+    // The same with an AuthenticationError, as the service refuses a sign-in.
+    void Refuse(const std::string& operation, const std::string& message,
+                std::optional<int> times = std::nullopt);
     const std::vector<Call>& calls() const noexcept { return calls_; }
     std::vector<Call> CallsOf(const std::string& operation) const;
 
@@ -66,12 +71,13 @@ class FakeOnlineServices final : public OnlineServices,
     struct Failure {
         std::string message;
         std::optional<int> remaining;
+        bool authentication = false;
     };
     // An answer on its way: awaited until it is due (each await resumes in the next continuation
     // step and yields whether the answer is due), then Deliver throws the scripted failure.
     struct Pending {
         unsigned long long due;
-        std::optional<std::string> failure;
+        std::optional<Failure> failure;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiter) const noexcept;
         bool await_resume() const noexcept;

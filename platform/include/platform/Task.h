@@ -19,6 +19,17 @@ class TaskError : public std::runtime_error {
     explicit TaskError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The message of a failure caught as an exception_ptr; `unknown` for one that is no std::exception.
+inline std::string ErrorMessage(std::exception_ptr error, const char* unknown = "unknown error") {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return unknown;
+    }
+}
+
 namespace detail {
 struct Continuation {
     std::coroutine_handle<> handle;

@@ -20,9 +20,13 @@ struct TextRun {
 };
 
 // Splits text with colour mark-up (<color=#RRGGBB>, <color=#RRGGBBAA> or <color=red>, nested,
-// closed by </color>) into runs; `base` is the colour outside any mark-up. Tags that are not
-// colour mark-up stay as text.
+// closed by </color>) into runs; `base` is the colour outside any mark-up. Text between
+// <noparse> and </noparse> is never mark-up. Tags that are not colour mark-up stay as text.
 std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base);
+
+// `text` made to draw exactly as written inside mark-up: someone else's words (a player name
+// from a service) cannot open or close a colour.
+std::string EscapeMarkup(std::string_view text);
 
 class TextLabel : public Component {
   public:

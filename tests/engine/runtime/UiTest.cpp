@@ -181,8 +181,25 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"UnfinishedTag", "a <color=red", {{"a <color=red", kBase}}},
         MarkupCase{"StrayClose", "</color>x", {{"</color>x", kBase}}},
         MarkupCase{
-            "LessThanInText", "1 < 2 <color=red>yes</color>", {{"1 < 2 ", kBase}, {"yes", kRed}}}),
+            "LessThanInText", "1 < 2 <color=red>yes</color>", {{"1 < 2 ", kBase}, {"yes", kRed}}},
+        MarkupCase{"NoParse",
+                   "<color=red>a<noparse><color=#00F>b</color></noparse>c</color>",
+                   {{"a<color=#00F>b</color>c", kRed}}},
+        MarkupCase{"UnclosedNoParse", "<noparse><color=red>x", {{"<color=red>x", kBase}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Someone else's words inside mark-up draw exactly as written and never change a colour.
+TEST_F(Ui, EscapedTextDrawsAsWritten) {
+    const char* texts[] = {"Budi",        "<color=red>x",         "</color>",
+                           "a</noparse>", "<noparse><color=red>", "<<>>"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string row = "<color=#000000>" + EscapeMarkup(text) + "</color> after";
+        EXPECT_EQ(Show(ParseColorMarkup(row, kBase)),
+                  Show({{text, {0, 0, 0, 1}}, {" after", kBase}}));
+    }
+    EXPECT_EQ(EscapeMarkup("Budi#12"), "Budi#12");
+}
 
 TEST_F(Ui, LabelKeepsItsRawText) {
     TextLabel label("<color=#FFFFFF>1</color>/3", kBase);
