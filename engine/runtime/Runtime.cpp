@@ -78,6 +78,13 @@ void Runtime::InstallOnlineServices(std::unique_ptr<OnlineServices> services) {
     if (services) impl_->online = std::move(services);
 }
 
+void Runtime::InstallChatClientFactory(ChatClientFactory factory) {
+    impl_->chatClients = std::move(factory);
+}
+const Runtime::ChatClientFactory& Runtime::chatClientFactory() const {
+    return impl_->chatClients;
+}
+
 void Runtime::Shutdown() {
     impl_->store->Save();
 }

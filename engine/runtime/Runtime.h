@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ChatCompletion.h"
 #include "platform/Network.h"
 #include "platform/Online.h"
 #include "platform/Scene.h"
@@ -45,6 +47,12 @@ class Runtime {
     // Reset goes back to the unconfigured services (every call fails); tests install theirs after
     // it.
     void InstallOnlineServices(std::unique_ptr<OnlineServices> services);
+    // Makes the chat clients the game creates (a fake, or the real client aimed at a test server);
+    // an empty factory, and every reset, goes back to the engine's own client.
+    using ChatClientFactory = std::function<std::shared_ptr<ChatCompletionClient>(
+        const std::string& apiKey, const std::optional<std::string>& organization)>;
+    void InstallChatClientFactory(ChatClientFactory factory);
+    const ChatClientFactory& chatClientFactory() const;
     // Saves pending store changes, as an orderly shutdown does.
     void Shutdown();
 

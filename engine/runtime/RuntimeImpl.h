@@ -104,6 +104,7 @@ struct Runtime::Impl {
     std::vector<FrameSystem*> systems;
     std::unique_ptr<SaveStore> store;
     std::unique_ptr<OnlineServices> online;
+    Runtime::ChatClientFactory chatClients;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool developmentRun = true;
     bool desktop = false;

@@ -48,6 +48,22 @@ std::optional<std::string> Settings::Get(std::string_view name) {
     return std::nullopt;
 }
 
+bool Settings::GetFlag(std::string_view name, bool defaultValue) {
+    const std::optional<std::string> value = Get(name);
+    if (!value) return defaultValue;
+    std::string word = Trim(*value);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* on : {"1", "true", "on", "yes"})
+        if (word == on) return true;
+    for (const char* off : {"0", "false", "off", "no"})
+        if (word == off) return false;
+    engine::StartupFaults::Report(
+        "setting " + std::string(name) + " = \"" + *value +
+        "\" is not on or off (1/0, true/false, on/off, yes/no); it stays " +
+        (defaultValue ? "on" : "off"));
+    return defaultValue;
+}
+
 std::filesystem::path engine::DefaultSettingsFile() {
     if (const char* explicitFile = std::getenv("QUIZWORLD_SETTINGS")) return explicitFile;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)

@@ -11,6 +11,10 @@ namespace qw {
 class Settings {
   public:
     static std::optional<std::string> Get(std::string_view name);
+    // An on/off setting: "1", "true", "on", "yes" or "0", "false", "off", "no" (any case); unset
+    // gives `defaultValue`. Any other value is reported as a settings fault naming the setting,
+    // and the default holds.
+    static bool GetFlag(std::string_view name, bool defaultValue);
 };
 
 }  // namespace qw
