@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "content/scenes/IslandLayout.h"
 #include "content/scenes/IslandScene.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
@@ -68,7 +67,6 @@ struct Island {
         const std::filesystem::path art = std::filesystem::absolute("content/art");
         SceneManager::RegisterScene(kIslandSceneName, [this, art](Scene& scene) {
             BuildIslandScene(scene, content.categories, art);
-            ApplyIslandLayout(scene, art);
         });
         engine::Runtime::Get().LoadSceneNow(kIslandSceneName);
         loop = std::make_unique<engine::WindowLoop>(*window);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "content/scenes/IslandLayout.h"
+#include "content/scenes/UiDefs.h"
 #include "economy/CharacterSwitcher.h"
 #include "platform/Assets.h"
 #include "platform/Joystick.h"
@@ -42,15 +44,16 @@ class Art {
     std::filesystem::path audioDir_;
 };
 
-TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text);
-// A button with an image and its caption on a child "Text".
-Button& MakeButton(SceneObject& parent, std::string name, std::string caption);
-// The same on the art's button picture (or, without it, a plain blue that the white caption
-// reads on).
-Button& MakeButton(SceneObject& parent, std::string name, std::string caption, const Art& art);
-SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown);
-// Places a UI object inside its parent.
-SceneObject& Place(SceneObject& object, const UiPlacement& placement);
+// A UI object with its place and look: a UiRect, an Image when the def has a look, a TextStyle
+// when it has a text.
+SceneObject& MakeUi(SceneObject& parent, std::string name, const UiDef& def, const Art& art);
+TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text, const UiDef& def,
+                     const Art& art);
+// A button with its image and its caption on a child "Text".
+Button& MakeButton(SceneObject& parent, std::string name, std::string caption, const ButtonDef& def,
+                   const Art& art);
+SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown, const UiDef& def,
+                       const Art& art);
 
 struct Player {
     SceneObject* object = nullptr;
@@ -59,17 +62,21 @@ struct Player {
     PlayerController* controller = nullptr;
 };
 
-void BuildTerrain(Scene& scene);
+// The ground with its grass and beach pictures.
+void BuildTerrain(Scene& scene, const Art& art);
 // The player character: tag "Player", health, the 3D body over the terrain with the 2D capsule
 // that the zones see, sprite, animator, the two skins and the controller (its joystick is set by
 // BuildJoystick).
 Player BuildPlayer(Scene& scene, const Art& art);
 // The on-screen joystick on its own panel under the canvas; returns the panel.
-SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, PlayerController& controller);
+SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                           PlayerController& controller);
 void BuildHealthPickups(Scene& scene);
+// The follow camera on the player.
+void BuildCamera(Scene& scene, SceneObject& player);
 // The shop's zone, controller and panels, the level gate with its character, the badges and the
 // chat panel placeholder. Created after the quiz manager: the shop's load must follow its own.
-void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
-                  SceneObject& joystickPanel, QuizGameUI& quizScreen);
+void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                  const Player& player, SceneObject& joystickPanel, QuizGameUI& quizScreen);
 
 }  // namespace qw::island

@@ -11,6 +11,7 @@
 #include "economy/ShopButton.h"
 #include "platform/Physics2D.h"
 #include "platform/Sprites.h"
+#include "platform/WorldLook.h"
 #include "quiz/QuizGameUI.h"
 
 namespace qw::island {
@@ -28,19 +29,22 @@ constexpr Vector3 kSignOffset{0, 2.4f, 0};
 constexpr Color kSignColor{0.95f, 0.80f, 0.30f, 1.0f};
 
 constexpr int kNpcWidth = 128, kNpcHeight = 192;
+// The art's characters are 192 pixels for 1.6 units.
+constexpr float kNpcPixelsPerUnit = 120;
 constexpr float kNpcFrameRate = 2.0f;
-constexpr float kBadgeSize = 64, kBadgeGap = 8;
-constexpr float kLevelTextSize = 22;
 
 const char* const kLevelTexts[] = {"Level 1: free", "Level 2: 500 coins", "Level 3: 1000 coins"};
 
-// A character of the island: its sprite with a two-frame idle loop.
+// A character of the island: its sprite with a two-frame idle loop and its shadow.
 SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
                        const std::string& picture) {
     SceneObject& character = parent.CreateChild(std::move(name));
     character.transform().SetLocalPosition(kCharacterOffset);
     character.AddComponent<SpriteRenderer>(
         art.Get("npc/" + picture + "_idle_0.png", kNpcWidth, kNpcHeight));
+    SpriteLook& look = character.AddComponent<SpriteLook>();
+    look.pixelsPerUnit = kNpcPixelsPerUnit;
+    look.shadow = art.Get("fx/shadow.png", 128, 48);
     auto idle = std::make_shared<AnimatorController>(picture);
     std::vector<Sprite> frames;
     for (int i = 0; i < 2; ++i)
@@ -59,77 +63,72 @@ BoxCollider2D& Zone(SceneObject& object) {
     return area;
 }
 
+// What the economy's builders make their objects with.
+struct Kit {
+    const IslandLayout& layout;
+    const Art& art;
+};
+
 // A notice panel with its one line of text.
-SceneObject& Notice(SceneObject& canvas, std::string name, std::string text) {
-    SceneObject& notice = Place(MakePanel(canvas, std::move(name), true),
-                                UiPlacement::At({0.5f, 0}, {0, 100}, {520, 80}));
-    MakeLabel(notice, "Text", std::move(text));
+SceneObject& Notice(SceneObject& canvas, const Kit& kit, std::string name, std::string text) {
+    SceneObject& notice = MakePanel(canvas, std::move(name), true, kit.layout.notice, kit.art);
+    MakeLabel(notice, "Text", std::move(text), kit.layout.noticeText, kit.art);
     return notice;
 }
 
-SceneObject& Titled(SceneObject& panel, std::string title) {
-    Place(MakeLabel(panel, "Title", std::move(title)).sceneObject(), UiPlacement::Row(0, 10, 50));
+// A dialog panel with its title and its back button, which calls `back`.
+template <class Owner>
+SceneObject& Dialog(SceneObject& canvas, const Kit& kit, const DialogLayout& layout,
+                    std::string name, std::string title, Owner& owner, void (Owner::*back)()) {
+    SceneObject& panel = MakePanel(canvas, std::move(name), false, layout.panel, kit.art);
+    MakeLabel(panel, "Title", std::move(title), layout.title, kit.art);
+    MakeButton(panel, "BackButton", "Back", layout.back, kit.art).AddListener(owner.Bind(back));
     return panel;
 }
 
-Button& CornerButton(SceneObject& panel, std::string name, std::string caption, float anchorX,
-                     const Art& art) {
-    Button& button = MakeButton(panel, std::move(name), std::move(caption), art);
-    Place(button.sceneObject(),
-          UiPlacement::At({anchorX, 1}, {anchorX == 0 ? 20.0f : -20.0f, -20}, {200, 60}));
-    return button;
-}
-
-BadgeManager& BuildBadges(Scene& scene, SceneObject& canvas, const Art& art) {
+BadgeManager& BuildBadges(Scene& scene, SceneObject& canvas, const Kit& kit) {
     struct Picture {
         const char* name;
         const char* file;
         Ref<SceneObject> BadgeManager::*field;
     };
-    const Picture pictures[] = {
+    const Picture pictures[kBadgeCount] = {
         {"CompleteLV1quizBadge", "badge_complete_lv1_quiz", &BadgeManager::completeLV1quizBadge},
         {"Collect4000CoinBadge", "badge_collect_4000_coins", &BadgeManager::collect4000coinBadge},
         {"CompleteQuiz10sBadge", "badge_complete_quiz_10s", &BadgeManager::completeQuiz10sBadge},
         {"SkinBadge", "badge_skin", &BadgeManager::skinBadge},
         {"MaxUpgradeBadge", "badge_max_upgrade", &BadgeManager::maxUpgradeBadge},
     };
-    constexpr float kRowWidth = 5 * kBadgeSize + 4 * kBadgeGap;
-    SceneObject& row = Place(canvas.CreateChild("Badges"),
-                             UiPlacement::At({1, 0}, {-20, 20}, {kRowWidth, kBadgeSize}));
+    SceneObject& row = MakeUi(canvas, "Badges", kit.layout.badges, kit.art);
     BadgeManager& manager = scene.CreateObject("BadgeManager").AddComponent<BadgeManager>();
-    float x = 0;
-    for (const Picture& p : pictures) {
-        SceneObject& badge = Place(row.CreateChild(p.name),
-                                   UiPlacement::At({0, 0}, {x, 0}, {kBadgeSize, kBadgeSize}));
+    for (int i = 0; i < kBadgeCount; ++i) {
+        const Picture& p = pictures[i];
+        SceneObject& badge = MakeUi(row, p.name, kit.layout.badge[i], kit.art);
         badge.AddComponent<Image>().SetSprite(
-            art.Get(std::string("badge/") + p.file + ".png", 128, 128));
+            kit.art.Get(std::string("badge/") + p.file + ".png", 128, 128));
         badge.SetActive(false);
         manager.*p.field = badge;
-        x += kBadgeSize + kBadgeGap;
     }
     return manager;
 }
 
-void BuildShopZoneButtons(SceneObject& canvas, const Art& art, Shop& zone, ShopButton& shop) {
-    SceneObject& area =
-        Place(canvas.CreateChild("ShopZone"), UiPlacement::At({1, 1}, {-40, -40}, {280, 220}));
-    TextLabel& caption = MakeLabel(area, "ShopText", "Shop");
-    Place(caption.sceneObject(), UiPlacement::Row(0, 0, 60));
-    Button& open = MakeButton(area, "ShopButton", "Open the shop", art);
-    Place(open.sceneObject(), UiPlacement::At({0.5f, 0}, {0, 70}, {240, 64}));
+void BuildShopZoneButtons(SceneObject& canvas, const Kit& kit, Shop& zone, ShopButton& shop) {
+    const IslandLayout& l = kit.layout;
+    SceneObject& area = MakeUi(canvas, "ShopZone", l.shopZone, kit.art);
+    TextLabel& caption = MakeLabel(area, "ShopText", "Shop", l.shopText, kit.art);
+    Button& open = MakeButton(area, "ShopButton", "Open the shop", l.shopButton, kit.art);
     open.AddListener(shop.Bind(&ShopButton::OnButtonClick));
-    Button& chat = MakeButton(area, "ChatShopButton", "Chat", art);
-    Place(chat.sceneObject(), UiPlacement::At({0.5f, 0}, {0, 145}, {240, 64}));
+    Button& chat = MakeButton(area, "ChatShopButton", "Chat", l.chatShopButton, kit.art);
     chat.AddListener(shop.Bind(&ShopButton::OnbuttonChatClick));
     zone.ShopText = caption.sceneObject();
     zone.ShopButton = open.sceneObject();
     zone.ChatShopButton = chat.sceneObject();
 }
 
-void BuildShopPanel(SceneObject& canvas, const Art& art, ShopButton& shop, ButtonGalery& gallery) {
-    SceneObject& panel = Titled(Place(MakePanel(canvas, "ShopCanvas", false),
-                                      UiPlacement::At({0.5f, 0.5f}, {0, 0}, {640, 520})),
-                                "Upgrades (half price with the skin)");
+void BuildShopPanel(SceneObject& canvas, const Kit& kit, ShopButton& shop, ButtonGalery& gallery) {
+    SceneObject& panel =
+        Dialog(canvas, kit, kit.layout.shop, "ShopCanvas", "Upgrades (half price with the skin)",
+               shop, &ShopButton::OnBackButtonClick);
     struct Purchase {
         const char* name;
         const char* caption;
@@ -141,53 +140,41 @@ void BuildShopPanel(SceneObject& canvas, const Art& art, ShopButton& shop, Butto
         {"TimerButton", "Quiz time +10 s: 200 coins", &ShopButton::OnButtonShopTimer},
         {"SkinButton", "New skin: 1500 coins", &ShopButton::OnButtonShopSkin},
     };
-    float y = 70;
-    for (const Purchase& p : purchases) {
-        Button& button = MakeButton(panel, p.name, p.caption, art);
-        Place(button.sceneObject(), UiPlacement::At({0.5f, 0}, {0, y}, {520, 60}));
-        button.AddListener(shop.Bind(p.press));
-        y += 70;
-    }
-    Button& galleryButton = MakeButton(panel, "GalleryButton", "Gallery", art);
-    Place(galleryButton.sceneObject(), UiPlacement::At({0.5f, 0}, {0, y}, {520, 60}));
-    galleryButton.AddListener(gallery.Bind(&ButtonGalery::OnButtonClick));
-    CornerButton(panel, "ResetButton", "Reset all", 0, art)
+    int slot = 0;
+    for (const Purchase& p : purchases)
+        MakeButton(panel, p.name, p.caption, kit.layout.purchase[slot++], kit.art)
+            .AddListener(shop.Bind(p.press));
+    MakeButton(panel, "GalleryButton", "Gallery", kit.layout.purchase[slot], kit.art)
+        .AddListener(gallery.Bind(&ButtonGalery::OnButtonClick));
+    MakeButton(panel, "ResetButton", "Reset all", kit.layout.reset, kit.art)
         .AddListener(shop.Bind(&ShopButton::ResetData));
-    CornerButton(panel, "BackButton", "Back", 1, art)
-        .AddListener(shop.Bind(&ShopButton::OnBackButtonClick));
     shop.ShopCanvas = panel;
 }
 
 // The chat character's panel; sending the text comes with the chat itself.
-void BuildChatPanel(SceneObject& canvas, const Art& art, ShopButton& shop) {
-    SceneObject& panel = Titled(Place(MakePanel(canvas, "ChatShopCanvas", false),
-                                      UiPlacement::At({0.5f, 0.5f}, {0, 0}, {640, 400})),
-                                "Ask the chat robot");
-    SceneObject& input =
-        Place(panel.CreateChild("ChatInput"), UiPlacement::At({0.5f, 0}, {0, 100}, {560, 60}));
+void BuildChatPanel(SceneObject& canvas, const Kit& kit, ShopButton& shop) {
+    SceneObject& panel = Dialog(canvas, kit, kit.layout.chat, "ChatShopCanvas",
+                                "Ask the chat robot", shop, &ShopButton::OnBackButtonChatClick);
+    const UiDef& inputDef = kit.layout.chatInput;
+    SceneObject& input = MakeUi(panel, "ChatInput", inputDef, kit.art);
     input.AddComponent<InputField>();
-    input.AddComponent<Image>();
-    Place(MakeButton(panel, "SendButton", "Send", art).sceneObject(),
-          UiPlacement::At({0.5f, 0}, {0, 180}, {240, 60}));
-    CornerButton(panel, "BackButton", "Back", 1, art)
-        .AddListener(shop.Bind(&ShopButton::OnBackButtonChatClick));
+    if (inputDef.text)
+        input.AddComponent<TextStyle>(inputDef.text->size, inputDef.text->align,
+                                      inputDef.text->bold);
+    MakeButton(panel, "SendButton", "Send", kit.layout.send, kit.art);
     shop.ChatShopCanvas = panel;
 }
 
-void BuildGallery(SceneObject& canvas, const Art& art, ButtonGalery& gallery) {
-    SceneObject& panel = Titled(Place(MakePanel(canvas, "GaleryCanvas", false),
-                                      UiPlacement::At({0.5f, 0.5f}, {0, 0}, {640, 400})),
-                                "Gallery");
-    CornerButton(panel, "BackButton", "Back", 1, art)
-        .AddListener(gallery.Bind(&ButtonGalery::OnBackButtonClick));
-    gallery.GaleryCanvas = panel;
+void BuildGallery(SceneObject& canvas, const Kit& kit, ButtonGalery& gallery) {
+    gallery.GaleryCanvas = Dialog(canvas, kit, kit.layout.gallery, "GaleryCanvas", "Gallery",
+                                  gallery, &ButtonGalery::OnBackButtonClick);
 }
 
-void BuildShop(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
+void BuildShop(Scene& scene, SceneObject& canvas, const Kit& kit, const Player& player,
                SceneObject& joystickPanel, BadgeManager& badges) {
     SceneObject& object = scene.CreateObject("Shop");
     object.transform().SetPosition(kShopPosition);
-    Character(object, "Shopkeeper", art, "shopkeeper");
+    Character(object, "Shopkeeper", kit.art, "shopkeeper");
     Zone(object);
     Shop& zone = object.AddComponent<Shop>();
     ShopButton& shop = object.AddComponent<ShopButton>();
@@ -196,33 +183,36 @@ void BuildShop(Scene& scene, SceneObject& canvas, const Art& art, const Player& 
     shop.playerHealth = *player.health;
     shop.characterSwitcher = *player.switcher;
     shop.badgeManager = badges;
-    shop.uiReachedSound = art.Sound("notice.wav");
-    BuildShopZoneButtons(canvas, art, zone, shop);
-    BuildShopPanel(canvas, art, shop, gallery);
-    BuildChatPanel(canvas, art, shop);
-    BuildGallery(canvas, art, gallery);
-    shop.UIReached = Notice(canvas, "UIReached", "Already at the maximum!");
-    shop.UINotEnoughCoins = Notice(canvas, "UINotEnoughCoins", "Not enough coins!");
+    shop.uiReachedSound = kit.art.Sound("notice.wav");
+    BuildShopZoneButtons(canvas, kit, zone, shop);
+    BuildShopPanel(canvas, kit, shop, gallery);
+    BuildChatPanel(canvas, kit, shop);
+    BuildGallery(canvas, kit, gallery);
+    shop.UIReached = Notice(canvas, kit, "UIReached", "Already at the maximum!");
+    shop.UINotEnoughCoins = Notice(canvas, kit, "UINotEnoughCoins", "Not enough coins!");
 }
 
-void BuildGate(Scene& scene, SceneObject& canvas, const Art& art, QuizGameUI& quizScreen) {
+void BuildGate(Scene& scene, SceneObject& canvas, const Kit& kit, QuizGameUI& quizScreen) {
+    const IslandLayout& l = kit.layout;
     SceneObject& object = scene.CreateObject("LevelGate");
     object.transform().SetPosition(kGatePosition);
-    SceneObject& keeper = Character(object, "GateKeeper", art, "gate_keeper");
+    SceneObject& keeper = Character(object, "GateKeeper", kit.art, "gate_keeper");
     Zone(object);
     EnemyTextTrigger& gate = object.AddComponent<EnemyTextTrigger>();
 
     SceneObject& sign = scene.CreateObject("GateKeeperSign");
     sign.AddComponent<SpriteRenderer>().SetColor(kSignColor);
+    SpriteLook& look = sign.AddComponent<SpriteLook>();
+    look.pivot = {0.5f, 0.5f};
+    look.plainSize = {0.5f, 0.5f};
     EnemyCanvasFollow& follow = sign.AddComponent<EnemyCanvasFollow>();
     follow.enemy = keeper;
     follow.offset = kSignOffset;
     sign.transform().SetPosition(keeper.transform().position() + kSignOffset);
 
-    SceneObject& ui =
-        Place(canvas.CreateChild("LevelGate"), UiPlacement::At({0, 0.5f}, {40, 0}, {440, 380}));
-    gate.ButtonText = Place(MakeLabel(ui, "ButtonText", "Buy a quiz level").sceneObject(),
-                            UiPlacement::Row(0, 0, 50));
+    SceneObject& ui = MakeUi(canvas, "LevelGate", l.gate, kit.art);
+    gate.ButtonText =
+        MakeLabel(ui, "ButtonText", "Buy a quiz level", l.gateTitle, kit.art).sceneObject();
     Ref<SceneObject>* texts[] = {&gate.Level1Text, &gate.Level2Text, &gate.Level3Text};
     Ref<SceneObject>* buys[] = {&gate.ButtonBuyLevel1, &gate.ButtonBuyLevel2,
                                 &gate.ButtonBuyLevel3};
@@ -230,34 +220,30 @@ void BuildGate(Scene& scene, SceneObject& canvas, const Art& art, QuizGameUI& qu
                                  &gate.ButtonPlayLevel3};
     void (EnemyTextTrigger::*purchases[])() = {
         &EnemyTextTrigger::BuyLevel1, &EnemyTextTrigger::BuyLevel2, &EnemyTextTrigger::BuyLevel3};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLevelCount; ++i) {
         const std::string n = std::to_string(i + 1);
-        const float y = 60 + 90 * static_cast<float>(i);
-        SceneObject& text = Place(MakeLabel(ui, "Level" + n + "Text", kLevelTexts[i]).sceneObject(),
-                                  UiPlacement::At({0, 0}, {0, y}, {200, 64}));
-        text.AddComponent<TextStyle>(kLevelTextSize, TextAlign::Left);
-        *texts[i] = text;
-        Button& buy = MakeButton(ui, "BuyLevel" + n + "Button", "Buy", art);
-        Place(buy.sceneObject(), UiPlacement::At({0, 0}, {210, y}, {110, 64}));
+        *texts[i] = MakeLabel(ui, "Level" + n + "Text", kLevelTexts[i], l.levelText[i], kit.art)
+                        .sceneObject();
+        Button& buy = MakeButton(ui, "BuyLevel" + n + "Button", "Buy", l.buyLevel[i], kit.art);
         buy.AddListener(gate.Bind(purchases[i]));
         *buys[i] = buy.sceneObject();
-        Button& play = MakeButton(ui, "PlayLevel" + n + "Button", "Play", art);
-        Place(play.sceneObject(), UiPlacement::At({0, 0}, {330, y}, {110, 64}));
+        Button& play = MakeButton(ui, "PlayLevel" + n + "Button", "Play", l.playLevel[i], kit.art);
         play.AddListener(quizScreen.Bind(&QuizGameUI::StartQuizLevel, i));
         *plays[i] = play.sceneObject();
     }
     gate.NotEnoughCoinsText =
-        Place(MakeLabel(ui, "NotEnoughCoinsText", "Not enough coins!").sceneObject(),
-              UiPlacement::Row(1, 0, 50));
+        MakeLabel(ui, "NotEnoughCoinsText", "Not enough coins!", l.gateNotEnoughCoins, kit.art)
+            .sceneObject();
 }
 
 }  // namespace
 
-void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
-                  SceneObject& joystickPanel, QuizGameUI& quizScreen) {
-    BadgeManager& badges = BuildBadges(scene, canvas, art);
-    BuildShop(scene, canvas, art, player, joystickPanel, badges);
-    BuildGate(scene, canvas, art, quizScreen);
+void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                  const Player& player, SceneObject& joystickPanel, QuizGameUI& quizScreen) {
+    const Kit kit{layout, art};
+    BadgeManager& badges = BuildBadges(scene, canvas, kit);
+    BuildShop(scene, canvas, kit, player, joystickPanel, badges);
+    BuildGate(scene, canvas, kit, quizScreen);
 }
 
 }  // namespace qw::island

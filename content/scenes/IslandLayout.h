@@ -1,17 +1,66 @@
 #pragma once
 
-#include <filesystem>
+#include <array>
 
-#include "platform/Scene.h"
+#include "content/scenes/UiDefs.h"
 
-namespace qw {
+// Where each UI object of the "Island" scene sits on the 1280 × 720 reference and how it looks.
+// The builders take their object's entry when they make it; a new object gets a new field here.
+namespace qw::island {
 
-// Lays out the "Island" scene for a landscape screen and gives it its looks, after the builder
-// has made its objects: where each UI object sits on the 1280 × 720 reference, the pictures of
-// panels and buttons (from `artDir`; empty: plain colours), text sizes and colours, and in the
-// world the ground's pictures, the sprites' sizes and shadows, and the follow camera on the
-// player when the builder made no camera. An object the scene does not have is skipped, so the
-// layout fits any version of the builder.
-void ApplyIslandLayout(Scene& scene, const std::filesystem::path& artDir = {});
+inline constexpr int kBadgeCount = 5;
+inline constexpr int kLevelCount = 3;
+inline constexpr int kLifeCount = 3;
+inline constexpr int kOptionCount = 4;
+inline constexpr int kPurchaseCount = 5;  // four upgrades and the gallery
 
-}  // namespace qw
+// A centred panel with its title along the top and a back button in its bottom right corner.
+struct DialogLayout {
+    UiDef panel, title;
+    ButtonDef back;
+};
+
+// The game-over and game-complete panels.
+struct EndPanelLayout {
+    UiDef panel, text;
+    ButtonDef close, retry;
+};
+
+struct IslandLayout {
+    // The corners of the screen: coins, health bar, badges, joystick.
+    UiDef coins, coinIcon, healthBar, healthTotal, healthCurrent, badges;
+    std::array<UiDef, kBadgeCount> badge;
+    UiDef joystickPanel;
+
+    // The quiz: lives, timer and score along the top; the question view in the middle; the
+    // level buttons and the stop button along the bottom; the end panels over it all.
+    UiDef quizPanel, lives;
+    std::array<UiDef, kLifeCount> life;
+    UiDef timer, score, levels;
+    std::array<ButtonDef, kLevelCount> level;
+    ButtonDef stop;
+    UiDef gamePanel, question, media, mediaPicture, options;
+    std::array<ButtonDef, kOptionCount> option;
+    EndPanelLayout endPanel;
+
+    // The shop's zone buttons and panels, the notices and the level gate's offers.
+    UiDef shopZone, shopText;
+    ButtonDef shopButton, chatShopButton;
+    DialogLayout shop;
+    std::array<ButtonDef, kPurchaseCount> purchase;
+    ButtonDef reset;
+    DialogLayout chat;
+    UiDef chatInput;
+    ButtonDef send;
+    DialogLayout gallery;
+    UiDef notice, noticeText;
+    UiDef gate, gateTitle;
+    std::array<UiDef, kLevelCount> levelText;
+    std::array<ButtonDef, kLevelCount> buyLevel, playLevel;
+    UiDef gateNotEnoughCoins;
+};
+
+// The layout for a landscape screen.
+const IslandLayout& LandscapeLayout();
+
+}  // namespace qw::island

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "content/scenes/IslandBuilders.h"
-#include "content/scenes/IslandLayout.h"
 
 #include "core/GameController.h"
 #include "data/SaveKeys.h"
@@ -32,9 +31,6 @@ using Categories = std::vector<std::shared_ptr<const QuizDataScriptable>>;
 constexpr Color kCorrectColor{0.30f, 0.78f, 0.40f, 1.0f};
 constexpr Color kWrongColor{0.92f, 0.33f, 0.29f, 1.0f};
 constexpr Color kNormalColor{0.93f, 0.95f, 1.0f, 1.0f};
-constexpr Color kHealthBackColor{0.25f, 0.25f, 0.25f, 1.0f};
-constexpr Color kHealthFillColor{0.85f, 0.20f, 0.25f, 1.0f};
-constexpr int kLifeIcons = 3;
 
 AudioSource& MakeAudioSource(SceneObject& parent, std::string name) {
     return parent.CreateChild(std::move(name)).AddComponent<AudioSource>();
@@ -62,63 +58,80 @@ struct QuizScreen {
     Button* gameCompleteRetry = nullptr;
 };
 
-void BuildLevelButtons(SceneObject& quizPanel, QuizScreen& screen) {
-    screen.levels = &quizPanel.CreateChild("Levels");
+// What the quiz screen's builders make its objects with.
+struct ScreenKit {
+    const island::IslandLayout& layout;
+    const island::Art& art;
+};
+
+void BuildLevelButtons(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& screen) {
+    screen.levels = &island::MakeUi(quizPanel, "Levels", kit.layout.levels, kit.art);
     for (int level = 0; level < kQuizLevelCount; ++level) {
         const std::string number = std::to_string(level + 1);
         screen.levelButtons[level] =
-            &MakeButton(*screen.levels, "Level" + number + "Button", keys::LevelLabel(level + 1));
+            &MakeButton(*screen.levels, "Level" + number + "Button", keys::LevelLabel(level + 1),
+                        kit.layout.level[level], kit.art);
     }
 }
 
-void BuildStatusLabels(SceneObject& quizPanel, QuizScreen& screen) {
-    screen.scoreText = &MakeLabel(quizPanel, "ScoreText", "Score: 0");
-    screen.timerText = &MakeLabel(quizPanel, "TimerText", "01:00");
-    SceneObject& lives = quizPanel.CreateChild("Lives");
-    for (int i = 0; i < kLifeIcons; ++i)
+void BuildStatusLabels(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& screen) {
+    screen.scoreText = &MakeLabel(quizPanel, "ScoreText", "Score: 0", kit.layout.score, kit.art);
+    screen.timerText = &MakeLabel(quizPanel, "TimerText", "01:00", kit.layout.timer, kit.art);
+    SceneObject& lives = island::MakeUi(quizPanel, "Lives", kit.layout.lives, kit.art);
+    for (int i = 0; i < island::kLifeCount; ++i)
         screen.lives.emplace_back(
-            lives.CreateChild("Life" + std::to_string(i + 1)).AddComponent<Image>());
-    screen.stopButton = &MakeButton(quizPanel, "StopButton", "Stop");
+            *island::MakeUi(lives, "Life" + std::to_string(i + 1), kit.layout.life[i], kit.art)
+                 .GetComponent<Image>());
+    screen.stopButton = &MakeButton(quizPanel, "StopButton", "Stop", kit.layout.stop, kit.art);
 }
 
 // The question view: question text, the media area (picture, video, sound) and the options.
-void BuildGamePanel(SceneObject& quizPanel, QuizScreen& screen) {
-    SceneObject& panel = MakePanel(quizPanel, "GamePanel", false);
+void BuildGamePanel(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& screen) {
+    const island::IslandLayout& l = kit.layout;
+    SceneObject& panel = MakePanel(quizPanel, "GamePanel", false, l.gamePanel, kit.art);
     screen.gamePanel = &panel;
-    screen.questionText = &MakeLabel(panel, "QuestionText", "");
-    SceneObject& media = panel.CreateChild("Media");
+    screen.questionText = &MakeLabel(panel, "QuestionText", "", l.question, kit.art);
+    SceneObject& media = island::MakeUi(panel, "Media", l.media, kit.art);
     media.SetActive(false);
-    screen.questionImage = &media.CreateChild("QuestionImage").AddComponent<Image>();
-    screen.questionVideo = &media.CreateChild("QuestionVideo").AddComponent<VideoPlayer>();
+    screen.questionImage =
+        &island::MakeUi(media, "QuestionImage", l.mediaPicture, kit.art).AddComponent<Image>();
+    screen.questionVideo = &island::MakeUi(media, "QuestionVideo", l.mediaPicture, kit.art)
+                                .AddComponent<VideoPlayer>();
     screen.questionAudio = &MakeAudioSource(media, "QuestionAudio");
-    SceneObject& options = panel.CreateChild("Options");
+    SceneObject& options = island::MakeUi(panel, "Options", l.options, kit.art);
     // Named after their option text once a question is shown; found by index ("#N") meanwhile.
     for (int i = 0; i < kQuizOptionButtons; ++i)
-        screen.options.emplace_back(MakeButton(options, "Option" + std::to_string(i + 1), ""));
+        screen.options.emplace_back(
+            MakeButton(options, "Option" + std::to_string(i + 1), "", l.option[i], kit.art));
 }
 
-void BuildEndPanels(SceneObject& quizPanel, QuizScreen& screen) {
-    SceneObject& over = MakePanel(quizPanel, "GameOverPanel", false);
-    MakeLabel(over, "Text", "Game Over");
-    screen.gameOverClose = &MakeButton(over, "CloseButton", "Close");
-    screen.gameOverRetry = &MakeButton(over, "RetryButton", "Retry");
-    screen.gameOverPanel = &over;
+SceneObject& BuildEndPanel(SceneObject& quizPanel, const ScreenKit& kit, std::string name,
+                           std::string text, std::string retry, Button*& closeButton,
+                           Button*& retryButton) {
+    const island::EndPanelLayout& l = kit.layout.endPanel;
+    SceneObject& panel = MakePanel(quizPanel, std::move(name), false, l.panel, kit.art);
+    MakeLabel(panel, "Text", std::move(text), l.text, kit.art);
+    closeButton = &MakeButton(panel, "CloseButton", "Close", l.close, kit.art);
+    retryButton = &MakeButton(panel, "RetryButton", std::move(retry), l.retry, kit.art);
+    return panel;
+}
 
-    SceneObject& complete = MakePanel(quizPanel, "GameCompletePanel", false);
-    MakeLabel(complete, "Text", "Quiz Complete!");
-    screen.gameCompleteClose = &MakeButton(complete, "CloseButton", "Close");
-    screen.gameCompleteRetry = &MakeButton(complete, "RetryButton", "Play again");
-    screen.gameCompletePanel = &complete;
+void BuildEndPanels(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& screen) {
+    screen.gameOverPanel = &BuildEndPanel(quizPanel, kit, "GameOverPanel", "Game Over", "Retry",
+                                          screen.gameOverClose, screen.gameOverRetry);
+    screen.gameCompletePanel =
+        &BuildEndPanel(quizPanel, kit, "GameCompletePanel", "Quiz Complete!", "Play again",
+                       screen.gameCompleteClose, screen.gameCompleteRetry);
 }
 
 // Shown for now so a session can play it; the character that opens it comes with the world.
-QuizScreen BuildQuizScreen(SceneObject& canvas) {
+QuizScreen BuildQuizScreen(SceneObject& canvas, const ScreenKit& kit) {
     QuizScreen screen;
-    SceneObject& quizPanel = MakePanel(canvas, "QuizPanel", true);
-    BuildLevelButtons(quizPanel, screen);
-    BuildStatusLabels(quizPanel, screen);
-    BuildGamePanel(quizPanel, screen);
-    BuildEndPanels(quizPanel, screen);
+    SceneObject& quizPanel = MakePanel(canvas, "QuizPanel", true, kit.layout.quizPanel, kit.art);
+    BuildLevelButtons(quizPanel, kit, screen);
+    BuildStatusLabels(quizPanel, kit, screen);
+    BuildGamePanel(quizPanel, kit, screen);
+    BuildEndPanels(quizPanel, kit, screen);
     return screen;
 }
 
@@ -192,12 +205,12 @@ void BindEndPanelButtons(QuizManager& manager, const QuizScreen& screen) {
     screen.gameCompleteRetry->AddListener(manager.Bind(&QuizManager::Retrybutton));
 }
 
-void BuildHealthBar(SceneObject& canvas, Health& health) {
-    // Top left, as wide as ten health points.
-    SceneObject& bar = island::Place(canvas.CreateChild("HealthBar"),
-                                     UiPlacement::At({0, 0}, {20, 20}, {240, 32}));
-    Image& total = bar.CreateChild("Total").AddComponent<Image>(kHealthBackColor);
-    Image& current = bar.CreateChild("Current").AddComponent<Image>(kHealthFillColor);
+void BuildHealthBar(SceneObject& canvas, const ScreenKit& kit, Health& health) {
+    const island::IslandLayout& l = kit.layout;
+    SceneObject& bar = island::MakeUi(canvas, "HealthBar", l.healthBar, kit.art);
+    Image& total = *island::MakeUi(bar, "Total", l.healthTotal, kit.art).GetComponent<Image>();
+    Image& current =
+        *island::MakeUi(bar, "Current", l.healthCurrent, kit.art).GetComponent<Image>();
     Healthbar& healthbar = bar.AddComponent<Healthbar>();
     healthbar.playerHealth = health;
     healthbar.totalhealthBar = total;
@@ -209,19 +222,20 @@ void BuildHealthBar(SceneObject& canvas, Health& health) {
 void BuildIslandScene(Scene& scene, const Categories& categories,
                       const std::filesystem::path& artDir) {
     const island::Art art(artDir);
+    const ScreenKit kit{island::LandscapeLayout(), art};
     // The island's 2D zones are areas on the ground.
     Physics2DSettings::SetPlane(Plane2D::Ground);
-    island::BuildTerrain(scene);
+    island::BuildTerrain(scene, art);
     const island::Player player = island::BuildPlayer(scene, art);
     Health& health = *player.health;
     island::BuildHealthPickups(scene);
     const Leaderboards leaderboards = BuildLeaderboards(scene);
 
     SceneObject& canvas = scene.CreateObject("Canvas");
-    TextLabel& coins = MakeLabel(canvas, "CoinText", "0");
-    island::Place(coins.sceneObject(), UiPlacement::At({0, 0}, {20, 60}, {240, 40}));
-    const QuizScreen screen = BuildQuizScreen(canvas);
-    SceneObject& joystickPanel = island::BuildJoystick(canvas, art, *player.controller);
+    TextLabel& coins = MakeLabel(canvas, "CoinText", "0", kit.layout.coins, art);
+    island::MakeUi(coins.sceneObject(), "CoinIcon", kit.layout.coinIcon, art);
+    const QuizScreen screen = BuildQuizScreen(canvas, kit);
+    SceneObject& joystickPanel = island::BuildJoystick(canvas, art, kit.layout, *player.controller);
 
     // Managers sit on root objects that stay shown, so their calls and routines always run.
     scene.CreateObject("GameController").AddComponent<GameController>();
@@ -230,11 +244,11 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizManager(manager, ui, categories, health, coins, leaderboards, art);
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
-    island::BuildEconomy(scene, canvas, art, player, joystickPanel, ui);
+    island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
-    BuildHealthBar(canvas, health);
-    ApplyIslandLayout(scene, artDir);
+    BuildHealthBar(canvas, kit, health);
+    island::BuildCamera(scene, *player.object);
 }
 
 void RegisterIslandScene(const QuizContent& content, std::filesystem::path artDir) {

@@ -1,3 +1,4 @@
+#include <memory>
 #include <system_error>
 
 #include "content/scenes/IslandBuilders.h"
@@ -5,10 +6,27 @@
 namespace qw::island {
 
 namespace {
-constexpr Color kNormalColor{0.93f, 0.95f, 1.0f, 1.0f};
-constexpr Color kPanelColor{0.10f, 0.16f, 0.28f, 0.92f};
 constexpr Color kLabelColor = Color::White();
-constexpr Color kButtonColor{0.25f, 0.55f, 0.85f, 1.0f};
+
+Sprite Load(const Art& art, const Picture& p) {
+    Sprite sprite = art.Get(p.file, p.width, p.height);
+    if (!sprite || p.border == 0) return sprite;
+    auto sliced = std::make_shared<SpriteAsset>(*sprite);
+    sliced->border = p.border;
+    return sliced;
+}
+
+void SetLook(Image& image, const Look& look, const Art& art) {
+    Sprite picture = look.picture ? Load(art, *look.picture) : nullptr;
+    image.SetColor(picture ? look.tint : look.plain);
+    image.SetSprite(std::move(picture));
+}
+
+void SetText(SceneObject& object, const TextDef& text) {
+    object.AddComponent<TextStyle>(text.size, text.align, text.bold);
+    if (TextLabel* label = object.GetComponent<TextLabel>(); label && text.color)
+        label->SetColor(*text.color);
+}
 }  // namespace
 
 Art::Art(std::filesystem::path dir) : dir_(std::move(dir)) {
@@ -24,41 +42,37 @@ Sprite Art::Get(const std::string& relative, int width, int height) const {
     return std::make_shared<const SpriteAsset>(SpriteAsset{file.generic_string(), width, height});
 }
 
-TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text) {
-    return parent.CreateChild(std::move(name))
-        .AddComponent<TextLabel>(std::move(text), kLabelColor);
-}
-
-Button& MakeButton(SceneObject& parent, std::string name, std::string caption) {
+SceneObject& MakeUi(SceneObject& parent, std::string name, const UiDef& def, const Art& art) {
     SceneObject& object = parent.CreateChild(std::move(name));
+    object.AddComponent<UiRect>(def.place);
+    if (def.image) SetLook(object.AddComponent<Image>(), *def.image, art);
+    return object;
+}
+
+TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text, const UiDef& def,
+                     const Art& art) {
+    SceneObject& object = MakeUi(parent, std::move(name), def, art);
+    TextLabel& label = object.AddComponent<TextLabel>(std::move(text), kLabelColor);
+    if (def.text) SetText(object, *def.text);
+    return label;
+}
+
+Button& MakeButton(SceneObject& parent, std::string name, std::string caption, const ButtonDef& def,
+                   const Art& art) {
+    SceneObject& object = MakeUi(parent, std::move(name), def.box, art);
     Button& button = object.AddComponent<Button>();
-    object.AddComponent<Image>(kNormalColor);
-    MakeLabel(object, "Text", std::move(caption));
+    // A press needs something to land on: a button always has an image.
+    if (!object.GetComponent<Image>()) object.AddComponent<Image>();
+    MakeLabel(object, "Text", std::move(caption), {UiPlacement::Fill(6), std::nullopt, def.caption},
+              art);
     return button;
 }
 
-Button& MakeButton(SceneObject& parent, std::string name, std::string caption, const Art& art) {
-    Button& button = MakeButton(parent, std::move(name), std::move(caption));
-    Image& image = *button.GetComponent<Image>();
-    if (Sprite picture = art.Get("ui/button_normal.png", 128, 64)) {
-        image.SetSprite(std::move(picture));
-        image.SetColor(Color::White());
-    } else {
-        image.SetColor(kButtonColor);
-    }
-    return button;
-}
-
-SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown) {
-    SceneObject& panel = parent.CreateChild(std::move(name));
-    panel.AddComponent<Image>(kPanelColor);
+SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown, const UiDef& def,
+                       const Art& art) {
+    SceneObject& panel = MakeUi(parent, std::move(name), def, art);
     panel.SetActive(shown);
     return panel;
-}
-
-SceneObject& Place(SceneObject& object, const UiPlacement& placement) {
-    object.AddComponent<UiRect>(placement);
-    return object;
 }
 
 }  // namespace qw::island

@@ -4,9 +4,11 @@
 
 #include "content/scenes/IslandBuilders.h"
 #include "economy/HealthCollectible.h"
+#include "platform/Camera.h"
 #include "platform/Physics2D.h"
 #include "platform/Physics3D.h"
 #include "platform/Sprites.h"
+#include "platform/WorldLook.h"
 
 namespace qw::island {
 
@@ -30,6 +32,8 @@ constexpr float kPlayerCapsuleHeight = 1.4f;
 constexpr float kPlayerStartingHealth = 3.0f;
 
 constexpr int kFrameWidth = 128, kFrameHeight = 192;
+// The art's characters are 192 pixels for 1.6 units.
+constexpr float kCharacterPixelsPerUnit = 120;
 constexpr float kWalkFrameRate = 8.0f;
 constexpr float kWalkingSpeed = 0.1f;  // "Speed" above this walks
 
@@ -68,12 +72,16 @@ SceneObject& Shadow(SceneObject& player, std::string name, const Art& art) {
     SceneObject& shadow = player.CreateChild(std::move(name));
     shadow.transform().SetLocalPosition({0, 0.01f, 0});
     shadow.AddComponent<SpriteRenderer>(art.Get("fx/shadow.png", 128, 48));
+    SpriteLook& look = shadow.AddComponent<SpriteLook>();
+    look.pixelsPerUnit = kCharacterPixelsPerUnit;
+    look.flat = true;
+    look.pivot = {0.5f, 0.5f};
     return shadow;
 }
 
 }  // namespace
 
-void BuildTerrain(Scene& scene) {
+void BuildTerrain(Scene& scene, const Art& art) {
     SceneObject& terrain = scene.CreateObject("Terrain");
     terrain.SetLayer(kTerrainLayer);
     terrain.transform().SetPosition({-kTerrainHalf, 0, -kTerrainHalf});
@@ -83,6 +91,11 @@ void BuildTerrain(Scene& scene) {
             heights.push_back(TerrainHeight(row));
     terrain.AddComponent<TerrainCollider3D>().SetHeightfield(
         kTerrainSamples, kTerrainSamples, std::move(heights), {kTerrainCell, kTerrainCell});
+    TerrainLook& look = terrain.AddComponent<TerrainLook>();
+    look.ground = art.Get("terrain/grass.png", 256, 256);
+    look.shore = art.Get("terrain/sand.png", 256, 256);
+    look.tileSize = 5;
+    look.shoreWidth = 4;
 }
 
 Player BuildPlayer(Scene& scene, const Art& art) {
@@ -110,6 +123,7 @@ Player BuildPlayer(Scene& scene, const Art& art) {
     const auto alpha2 = SkinController(art, "alpha2");
     SpriteRenderer& sprite = object.AddComponent<SpriteRenderer>(
         art.Get("player/alpha1_idle.png", kFrameWidth, kFrameHeight));
+    object.AddComponent<SpriteLook>().pixelsPerUnit = kCharacterPixelsPerUnit;
     Animator& animator = object.AddComponent<Animator>(alpha1);
 
     // The two skins' controllers are held by animators on hidden objects, which never advance.
@@ -137,14 +151,15 @@ Player BuildPlayer(Scene& scene, const Art& art) {
     return player;
 }
 
-SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, PlayerController& controller) {
-    SceneObject& panel =
-        Place(canvas.CreateChild("JoystickPanel"), UiPlacement::At({0, 1}, {40, -40}, {200, 200}));
+SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                           PlayerController& controller) {
+    SceneObject& panel = MakeUi(canvas, "JoystickPanel", layout.joystickPanel, art);
     SceneObject& base = panel.CreateChild("Joystick");
+    base.AddComponent<UiRect>(UiPlacement::Fill());
     Joystick& joystick = base.AddComponent<Joystick>();
     base.AddComponent<Image>().SetSprite(art.Get("ui/joystick_base.png", 192, 192));
-    SceneObject& handle =
-        Place(base.CreateChild("Handle"), UiPlacement::At({0.5f, 0.5f}, {0, 0}, {96, 96}));
+    SceneObject& handle = base.CreateChild("Handle");
+    handle.AddComponent<UiRect>(UiPlacement::At({0.5f, 0.5f}, {0, 0}, {96, 96}));
     handle.AddComponent<Image>().SetSprite(art.Get("ui/joystick_handle.png", 96, 96));
     joystick.handle = handle;
     controller.joystick = joystick;
@@ -158,11 +173,39 @@ void BuildHealthPickups(Scene& scene) {
         SceneObject& pickup = root.CreateChild("Pickup" + std::to_string(++number));
         pickup.transform().SetPosition(position);
         pickup.AddComponent<SpriteRenderer>().SetColor(kPickupColor);
+        // No picture: a soft disc in its colour.
+        SpriteLook& look = pickup.AddComponent<SpriteLook>();
+        look.pivot = {0.5f, 0.5f};
+        look.plainSize = {0.5f, 0.5f};
         CircleCollider2D& area = pickup.AddComponent<CircleCollider2D>();
         area.SetRadius(kPickupRadius);
         area.SetTrigger(true);
         pickup.AddComponent<HealthCollectible>().healthValue = kPickupHealth;
     }
+}
+
+// The view: in perspective, looking down at the player from behind at 32 degrees, framed a
+// little above the feet so that the character stands in the middle of the screen; the island's
+// far shore and the sea show towards the top.
+void BuildCamera(Scene& scene, SceneObject& player) {
+    constexpr float kCameraPitch = 32;
+    constexpr float kCameraDistance = 12;
+    constexpr float kFieldOfView = 40;
+    constexpr float kCameraSize = 5.2f;
+    constexpr Vector3 kFraming{0, 0.9f, 0};
+    SceneObject& rig = scene.CreateObject("MainCamera");
+    const Quaternion rotation = Quaternion::Euler(kCameraPitch, 0, 0);
+    rig.transform().SetRotation(rotation);
+    Camera& camera = rig.AddComponent<Camera>();
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(kFieldOfView);
+    camera.SetOrthographicSize(kCameraSize);
+    FollowCamera& follow = rig.AddComponent<FollowCamera>();
+    follow.SetOrthographicSize(kCameraSize);
+    follow.followOffset = rotation.Rotate({0, 0, -kCameraDistance});
+    rig.AddComponent<CameraFraming>().SetFramingOffset(kFraming);
+    follow.follow = player;
+    rig.transform().SetPosition(player.transform().position() + kFraming + follow.followOffset);
 }
 
 }  // namespace qw::island

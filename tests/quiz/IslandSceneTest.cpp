@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "QuizSceneFixture.h"
 #include "online/LeaderboardManager.h"
+#include "platform/UiLayout.h"
 #include "quiz/Healthbar.h"
 
 namespace qw::test {
@@ -136,6 +139,24 @@ TEST_F(IslandSceneTest, RegisteredWithTheLoadedContent) {
     ASSERT_EQ(manager().QuizData().size(), 3u);
     StartLevel(1);
     EXPECT_EQ(manager().RemainingQuestions() + 1, content.categories[0]->questions.size());
+}
+
+// Every UI object is made with its place, so a new or renamed object cannot end up unplaced.
+TEST_F(IslandSceneTest, EveryUiObjectIsPlacedWhereItIsMade) {
+    LoadIsland();
+    SceneObject* canvas = SceneManager::ActiveScene().Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    std::vector<std::string> unplaced;
+    std::function<void(SceneObject&, const std::string&)> visit = [&](SceneObject& object,
+                                                                      const std::string& path) {
+        const bool drawn = object.GetComponent<Image>() || object.GetComponent<TextLabel>() ||
+                           object.GetComponent<Button>() || object.GetComponent<InputField>();
+        if (drawn && !object.GetComponent<UiRect>()) unplaced.push_back(path);
+        for (std::size_t i = 0; i < object.ChildCount(); ++i)
+            visit(object.Child(i), path + "/" + object.Child(i).name());
+    };
+    visit(*canvas, "Canvas");
+    EXPECT_TRUE(unplaced.empty()) << ::testing::PrintToString(unplaced);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "WindowTest.h"
-#include "content/scenes/IslandLayout.h"
 #include "content/scenes/IslandScene.h"
 #include "engine/window/UiTree.h"
 #include "engine/window/WorldView.h"
@@ -83,12 +82,8 @@ class IslandDrawingTest : public WindowTest {
     Scene& LoadIsland() {
         static const QuizContent content = LoadQuizContent("content/quiz");
         const std::filesystem::path art = std::filesystem::absolute("content/art");
-        Scene& scene = LoadScene(
-            [art](Scene& s) {
-                BuildIslandScene(s, content.categories, art);
-                ApplyIslandLayout(s, art);
-            },
-            kIslandSceneName);
+        Scene& scene = LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); },
+                                 kIslandSceneName);
         Step(3);  // the follow camera has found the player
         return scene;
     }
