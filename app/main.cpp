@@ -18,6 +18,7 @@
 #include "app/session/SessionRunner.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/runtime/EngineLog.h"
+#include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/StartupFaults.h"
@@ -203,6 +204,7 @@ int CheckContent(const fs::path& dir) {
 bool StartUp(const Options& o, const fs::path& contentDir) {
     engine::LoadSettingsFile(o.settingsFile.value_or(engine::DefaultSettingsFile()),
                              o.settingsFile.has_value());
+    engine::LoadReachabilitySetting();
     try {
         std::string fault;
         auto store =

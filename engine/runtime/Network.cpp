@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
+#include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/StartupFaults.h"
 #include "platform/Log.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
@@ -15,6 +20,12 @@ extern char** environ;
 
 namespace qw {
 namespace {
+// What "net.reachability" fixes the desktop's status at; unset reads the interfaces.
+std::optional<NetworkReachability>& FixedDesktopReachability() {
+    static std::optional<NetworkReachability> fixed;
+    return fixed;
+}
+
 // Any interface that is up, running and not the loopback counts as a local network.
 NetworkReachability ReadInterfaces() {
     ifaddrs* list = nullptr;
@@ -44,7 +55,9 @@ bool IsWebUrl(std::string_view url) {
 
 NetworkReachability Reachability() {
     auto& s = engine::RuntimeState();
-    return s.desktop ? ReadInterfaces() : s.reachability;
+    if (!s.desktop) return s.reachability;
+    if (const auto fixed = FixedDesktopReachability()) return *fixed;
+    return ReadInterfaces();
 }
 
 bool Browser::OpenUrl(std::string_view url) {
@@ -77,6 +90,29 @@ bool Browser::OpenLinkSetting(std::string_view settingName) {
         return false;
     }
     return OpenUrl(*url);
+}
+
+std::optional<NetworkReachability> engine::ParseReachabilitySetting(std::string_view value) {
+    if (value.empty() || value == "auto") return std::nullopt;
+    if (value == "none") return NetworkReachability::NotReachable;
+    if (value == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
+    if (value == "local") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    throw std::invalid_argument("setting " + std::string(kReachabilitySetting) +
+                                " must be auto, none, carrier or local, not \"" +
+                                std::string(value) + "\"");
+}
+
+bool engine::LoadReachabilitySetting() {
+    FixedDesktopReachability().reset();
+    const auto value = Settings::Get(kReachabilitySetting);
+    if (!value) return true;
+    try {
+        FixedDesktopReachability() = ParseReachabilitySetting(*value);
+        return true;
+    } catch (const std::invalid_argument& e) {
+        StartupFaults::Report(e.what());
+        return false;
+    }
 }
 
 }  // namespace qw
