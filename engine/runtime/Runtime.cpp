@@ -55,7 +55,10 @@ void Runtime::Reset(std::unique_ptr<SaveStore> store) {
     if (store) fresh->store = std::move(store);
     fresh->systems = r.impl_->systems;
     // The systems live on; what they hold of the old scene goes with it.
-    for (FrameSystem* system : fresh->systems) system->SceneUnloaded();
+    for (FrameSystem* system : fresh->systems) {
+        system->SceneUnloaded();
+        system->RuntimeReset();
+    }
     Random::Seed(0);
     ShaderGlobals::Clear();
     std::swap(r.impl_, fresh);
@@ -433,6 +436,8 @@ void Runtime::Impl::Frame(double unscaledDelta) {
     forEachActive("OnFrame", [](Component& c) { c.OnFrame(); });
     RunCalls();
     RunRoutines();
+    const std::size_t systemCount = systems.size();
+    for (std::size_t i = 0; i < systemCount; ++i) systems[i]->BeforeContinuations();
     RunContinuations();
     forEachActive("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
 

@@ -26,6 +26,11 @@ class FrameSystem {
     virtual void PhysicsStep(float /*dt*/) {}
     // Drops everything that belonged to the scene that is being unloaded.
     virtual void SceneUnloaded() {}
+    // In the scheduler step, just before task continuations run: where finished network work
+    // completes its tasks, so their awaiters resume in the same step.
+    virtual void BeforeContinuations() {}
+    // A runtime reset: work in flight for the old state is dropped without completing.
+    virtual void RuntimeReset() {}
     // Systems step in ascending order (the 3D world before the 2D world that follows it).
     virtual int StepOrder() const { return 100; }
 };

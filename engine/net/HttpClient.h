@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Task.h"
+
+// Asynchronous HTTP on libcurl's multi interface, driven by the frame loop: no thread, no
+// blocking call. The transfers advance in each frame's scheduler step and a finished one
+// completes its task there, so the awaiting coroutine resumes on the main thread in that step.
+//
+//   engine::HttpRequest request;
+//   request.method = "POST";
+//   request.url = base + "/v1/chat/completions";
+//   request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + key}};
+//   request.body = json.dump();
+//   engine::HttpResponse response = co_await engine::HttpClient::Get().Send(std::move(request));
+//   if (response.status != 200) ...   // any HTTP status is an answer, not a failure
+//
+// A request that gets no answer (refused, unreachable, timed out, answer too large) fails with
+// an HttpTransportError, whose message names the address and the reason but never a header or
+// the body, so a key sent in a header stays out of every log line.
+namespace qw::engine {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 10000;
+    std::size_t maxResponseBytes = 8u << 20;
+};
+
+struct HttpResponse {
+    long status = 0;
+    // Header names in lower case, in the order received.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // The first header of that name (any case), or empty.
+    std::string Header(std::string_view name) const;
+};
+
+class HttpTransportError : public TaskError {
+  public:
+    HttpTransportError(std::string url, std::string reason);
+    const std::string& url() const noexcept { return url_; }
+    // What went wrong, for a person: "connection refused", "timed out after 10 s", ...
+    const std::string& reason() const noexcept { return reason_; }
+
+  private:
+    std::string url_, reason_;
+};
+
+class HttpClient {
+  public:
+    // The process's client; it joins the frame loop on first use.
+    static HttpClient& Get();
+
+    Task<HttpResponse> Send(HttpRequest request);
+
+    // Transfers still running.
+    std::size_t InFlight() const;
+    // Advances the transfers and completes the finished ones (the frame loop calls this).
+    void Poll();
+    // Blocks up to `timeoutMs` until a transfer has something to do, for loops that step frames
+    // only to wait for an answer (tests, the headless runner); returns at once with none running.
+    void WaitForActivity(int timeoutMs);
+
+    struct Impl;
+    HttpClient();
+    ~HttpClient();
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qw::engine
