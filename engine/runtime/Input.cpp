@@ -9,12 +9,13 @@
 namespace qw {
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
-    "Escape", "Menu", "Return", "Space", "Backspace", "Tab", "Up",  "Down", "Left", "Right",
-    "A",      "B",    "C",      "D",     "E",         "F",   "G",   "H",    "I",    "J",
-    "K",      "L",    "M",      "N",     "O",         "P",   "Q",   "R",    "S",    "T",
-    "U",      "V",    "W",      "X",     "Y",         "Z",   "0",   "1",    "2",    "3",
-    "4",      "5",    "6",      "7",     "8",         "9",   "F1",  "F2",   "F3",   "F4",
-    "F5",     "F6",   "F7",     "F8",    "F9",        "F10", "F11", "F12"};
+    "Escape", "Menu", "Return", "Space", "Backspace", "Tab",         "Up",     "Down", "Left",
+    "Right",  "A",    "B",      "C",     "D",         "E",           "F",      "G",    "H",
+    "I",      "J",    "K",      "L",     "M",         "N",           "O",      "P",    "Q",
+    "R",      "S",    "T",      "U",     "V",         "W",           "X",      "Y",    "Z",
+    "0",      "1",    "2",      "3",     "4",         "5",           "6",      "7",    "8",
+    "9",      "F1",   "F2",     "F3",    "F4",        "F5",          "F6",     "F7",   "F8",
+    "F9",     "F10",  "F11",    "F12",   "LeftShift", "LeftControl", "LeftAlt"};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -66,6 +67,12 @@ bool Input::CursorVisible() {
 }
 void Input::SetCursorVisible(bool visible) {
     State().cursorVisible = visible;
+}
+bool Input::CursorConfined() {
+    return State().cursorConfined;
+}
+void Input::SetCursorConfined(bool confined) {
+    State().cursorConfined = confined;
 }
 
 namespace engine {

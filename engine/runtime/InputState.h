@@ -29,6 +29,7 @@ class InputState {
 
     bool cursorLocked = false;
     bool cursorVisible = true;
+    bool cursorConfined = false;
 
   private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }

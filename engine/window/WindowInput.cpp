@@ -41,6 +41,12 @@ std::optional<Key> WindowInput::KeyOf(SDL_Scancode s) {
     switch (s) {
         case SDL_SCANCODE_ESCAPE:
             return Key::Escape;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftControl;
+        case SDL_SCANCODE_LALT:
+            return Key::LeftAlt;
         case SDL_SCANCODE_AC_BACK:
             return Key::Menu;
         case SDL_SCANCODE_MENU:

@@ -9,6 +9,7 @@
 #include "engine/window/UiRenderer.h"
 #include "engine/window/WorldDrawer.h"
 #include "platform/Clock.h"
+#include "platform/Input.h"
 
 namespace qw::engine {
 
@@ -35,6 +36,7 @@ bool WindowLoop::Step(double dt) {
     if (!HandleEvents()) return false;
     Runtime::Get().Frame(dt);
     audio_.Update();
+    ApplyCursor();
     Present();
     return true;
 }
@@ -44,8 +46,23 @@ void WindowLoop::Run() {
     while (HandleEvents()) {
         Runtime::Get().Frame(pacer.NextDelta());
         audio_.Update();
+        ApplyCursor();
         Present();
         pacer.WaitForNextFrame(Clock::TargetFrameRate());
+    }
+}
+
+void WindowLoop::ApplyCursor() {
+    // Only changes reach SDL: grabbing the mouse anew every frame would fight the desktop.
+    const bool confined = Input::CursorConfined() || Input::CursorLocked();
+    const bool visible = Input::CursorVisible();
+    if (confined != cursorConfined_) {
+        SDL_SetWindowGrab(window_.handle(), confined ? SDL_TRUE : SDL_FALSE);
+        cursorConfined_ = confined;
+    }
+    if (visible != cursorVisible_) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        cursorVisible_ = visible;
     }
 }
 

@@ -39,6 +39,8 @@ class WindowLoop {
 
   private:
     void Draw(int width, int height);
+    // Confines and hides the mouse cursor as the game asked (Input).
+    void ApplyCursor();
 
     GameWindow& window_;
     WindowInput input_;
@@ -46,6 +48,8 @@ class WindowLoop {
     WorldRenderer* world_ = nullptr;
     UiTree tree_;  // rebuilt for each use, cleared after it
     int uiDrawCalls_ = 0;
+    bool cursorConfined_ = false;
+    bool cursorVisible_ = true;
 };
 
 }  // namespace qw::engine

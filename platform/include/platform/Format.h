@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "platform/Types.h"
+
 // Numbers in texts and log lines: the plain shortest decimal form ("42.5", "10", "60").
 namespace qw {
 
@@ -21,6 +23,11 @@ inline std::string FormatNumber(long long value) {
 }
 inline std::string FormatNumber(int value) {
     return std::to_string(value);
+}
+
+// A vector as "(x, y, z)", each number as FormatNumber writes it.
+inline std::string FormatVector(Vector3 v) {
+    return "(" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + ", " + FormatNumber(v.z) + ")";
 }
 
 }  // namespace qw

@@ -65,6 +65,9 @@ enum class Key {
     F10,
     F11,
     F12,
+    LeftShift,
+    LeftControl,
+    LeftAlt,
     Count
 };
 
@@ -87,6 +90,9 @@ class Input {
     static void SetCursorLocked(bool locked);
     static bool CursorVisible();
     static void SetCursorVisible(bool visible);
+    // Kept inside the window (the window grabs the mouse) while confined.
+    static bool CursorConfined();
+    static void SetCursorConfined(bool confined);
 };
 
 }  // namespace qw
