@@ -1,17 +1,16 @@
 #include "quiz/QuizContent.h"
 
-#include "quiz/WavFile.h"
+#include "platform/MediaProbe.h"
+#include "quiz/MediaRules.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -39,128 +38,6 @@ std::string Lower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-// Reads up to `count` bytes from the start of `path`; nullopt when the file cannot be opened.
-std::optional<std::string> ReadHead(const fs::path& path, std::size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(count, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
-std::uint32_t BigEndian32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
-}
-
-// The picture's size from its IHDR chunk, which a PNG file must start with. Returns what is
-// wrong with the file, or an empty string.
-std::string ReadPngSize(const fs::path& path, const std::string& shown, int& width, int& height) {
-    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-    const auto head = ReadHead(path, 8 + 8 + 13);
-    if (!head) return Quote(shown) + " cannot be read";
-    if (std::string_view(*head).substr(0, 8) != kSignature) {
-        return Quote(shown) + " is not a PNG file";
-    }
-    if (head->size() < 8 + 8 + 13 || BigEndian32(*head, 8) != 13 ||
-        std::string_view(*head).substr(12, 4) != "IHDR") {
-        return Quote(shown) + ": broken PNG header (no IHDR chunk)";
-    }
-    const std::uint32_t w = BigEndian32(*head, 16), h = BigEndian32(*head, 20);
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
-        return Quote(shown) + ": broken PNG header (picture size " + std::to_string(w) + "x" +
-               std::to_string(h) + ")";
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return {};
-}
-
-constexpr std::array<std::string_view, 4> kVideoExtensions = {".mp4", ".webm", ".mkv", ".ogv"};
-
-// An EBML variable-length number at `at`, advancing past it: an element ID keeps its length
-// marker, a size drops it, and an all-ones size (unknown) reads as kUnknownEbmlSize. nullopt when
-// it runs past `bytes` or has no marker.
-constexpr std::uint64_t kUnknownEbmlSize = ~std::uint64_t{0};
-std::optional<std::uint64_t> ReadEbmlNumber(std::string_view bytes, std::size_t& at, bool isId) {
-    if (at >= bytes.size()) return std::nullopt;
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    std::size_t length = 1;
-    while (length <= 8 && !(first & (0x80u >> (length - 1)))) ++length;
-    if (length > (isId ? 4u : 8u) || length > bytes.size() - at) return std::nullopt;
-    std::uint64_t value = isId ? first : first & (0xFFu >> length);
-    bool allOnes = value == (0xFFu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[at + i]);
-        value = value << 8 | b;
-        allOnes = allOnes && b == 0xFF;
-    }
-    at += length;
-    return !isId && allOnes ? kUnknownEbmlSize : value;
-}
-
-std::uint64_t BigEndianUnsigned(std::string_view bytes) {
-    std::uint64_t value = 0;
-    for (char c : bytes) value = value << 8 | static_cast<unsigned char>(c);
-    return value;
-}
-
-// The length in seconds that a WebM or Matroska file states in its segment information, which
-// writers put before the first cluster; 0 when the file is not one or states none (a live
-// recording).
-float ReadMatroskaDuration(const fs::path& path) {
-    constexpr std::uint64_t kEbml = 0x1A45DFA3, kSegment = 0x18538067, kInfo = 0x1549A966,
-                            kCluster = 0x1F43B675, kTimestampScale = 0x2AD7B1, kDuration = 0x4489;
-    const auto head = ReadHead(path, 64 * 1024);
-    if (!head) return 0;
-    const std::string_view bytes(*head);
-    std::size_t at = 0;
-    // One element's ID and size; false when it does not fit in what was read.
-    auto element = [&](std::size_t end, std::uint64_t& id, std::uint64_t& size) {
-        const auto i = ReadEbmlNumber(bytes, at, true);
-        const auto s = ReadEbmlNumber(bytes, at, false);
-        if (!i || !s || at > end) return false;
-        id = *i;
-        size = *s;
-        return true;
-    };
-    std::uint64_t id = 0, size = 0;
-    if (!element(bytes.size(), id, size) || id != kEbml || size > bytes.size() - at) return 0;
-    at += size;
-    // The segment is the rest of the file, its size often unknown to a streaming writer.
-    if (!element(bytes.size(), id, size) || id != kSegment) return 0;
-    while (element(bytes.size(), id, size) && id != kCluster && size <= bytes.size() - at) {
-        if (id != kInfo) {
-            at += size;
-            continue;
-        }
-        const std::size_t end = at + size;
-        std::uint64_t scale = 1000000;  // nanoseconds per timestamp, when not stated
-        double duration = 0;
-        while (at < end && element(end, id, size) && size <= end - at) {
-            const std::string_view value = bytes.substr(at, size);
-            if (id == kTimestampScale && !value.empty() && value.size() <= 8) {
-                scale = BigEndianUnsigned(value);
-            } else if (id == kDuration && value.size() == 4) {
-                const auto bits = static_cast<std::uint32_t>(BigEndianUnsigned(value));
-                float f;
-                std::memcpy(&f, &bits, sizeof f);
-                duration = f;
-            } else if (id == kDuration && value.size() == 8) {
-                const std::uint64_t bits = BigEndianUnsigned(value);
-                std::memcpy(&duration, &bits, sizeof duration);
-            }
-            at += size;
-        }
-        const double seconds = duration * static_cast<double>(scale) / 1e9;
-        return seconds > 0 && seconds < 1e7 ? static_cast<float>(seconds) : 0;
-    }
-    return 0;
 }
 
 struct TypeInfo {
@@ -445,37 +322,24 @@ class CategoryReader {
             Fault(number, field, Quote(shown) + " is not a file");
             return;
         }
+        const MediaInfo info = ProbeMedia(path.generic_string());
         std::string problem;
         switch (media.type) {
-            case QuestionType::IMAGE: {
-                auto sprite = std::make_shared<SpriteAsset>();
-                sprite->path = path.generic_string();
-                problem = ReadPngSize(path, shown, sprite->width, sprite->height);
-                question.questionImage = std::move(sprite);
+            case QuestionType::IMAGE:
+                problem = PictureProblem(info, shown);
+                question.questionImage = std::make_shared<SpriteAsset>(
+                    SpriteAsset{path.generic_string(), info.width, info.height});
                 break;
-            }
-            case QuestionType::AUDIO: {
-                auto clip = std::make_shared<AudioClipAsset>();
-                clip->path = path.generic_string();
-                problem = ReadWavLength(path, shown, clip->length);
-                question.audioClip = std::move(clip);
+            case QuestionType::AUDIO:
+                problem = SoundProblem(info, shown);
+                question.audioClip = std::make_shared<AudioClipAsset>(
+                    AudioClipAsset{path.generic_string(), static_cast<float>(info.duration)});
                 break;
-            }
-            case QuestionType::VIDEO: {
-                const std::string extension = Lower(path.extension().string());
-                if (std::find(kVideoExtensions.begin(), kVideoExtensions.end(), extension) ==
-                    kVideoExtensions.end()) {
-                    problem = Quote(shown) + " is not a video file (use .mp4, .webm, .mkv or .ogv)";
-                }
-                // Other containers keep their length in places a header read does not reach;
-                // their length stays 0.
-                auto clip = std::make_shared<VideoClipAsset>();
-                clip->path = path.generic_string();
-                if (extension == ".webm" || extension == ".mkv")
-                    clip->length = ReadMatroskaDuration(path);
-                question.videoClip = std::move(clip);
+            case QuestionType::VIDEO:
+                problem = VideoProblem(info, shown);
+                question.videoClip = std::make_shared<VideoClipAsset>(
+                    VideoClipAsset{path.generic_string(), static_cast<float>(info.duration)});
                 break;
-            }
             case QuestionType::TEXT:
                 break;
         }

@@ -12,7 +12,7 @@ packages=(
   libbox2d-dev libbullet-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpng-dev
   libgl1-mesa-dri xvfb xauth
   clang-format git
 )

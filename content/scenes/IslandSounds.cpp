@@ -4,7 +4,8 @@
 
 #include "content/scenes/IslandBuilders.h"
 #include "platform/Log.h"
-#include "quiz/WavFile.h"
+#include "platform/MediaProbe.h"
+#include "quiz/MediaRules.h"
 
 namespace qw::island {
 
@@ -13,13 +14,13 @@ AudioClip Art::Sound(const std::string& relative) const {
     const std::filesystem::path file = (audioDir_ / relative).lexically_normal();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-    float seconds = 0;
-    const std::string problem = ReadWavLength(file, file.generic_string(), seconds);
-    if (!problem.empty()) {
+    const MediaInfo info = ProbeMedia(file.generic_string());
+    if (const std::string problem = SoundProblem(info, file.generic_string()); !problem.empty()) {
         Log::Error("sound " + problem);
         return nullptr;
     }
-    return std::make_shared<const AudioClipAsset>(AudioClipAsset{file.generic_string(), seconds});
+    return std::make_shared<const AudioClipAsset>(
+        AudioClipAsset{file.generic_string(), static_cast<float>(info.duration)});
 }
 
 }  // namespace qw::island

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/window/VideoDecoder.h"
+#include "engine/media/VideoDecoder.h"
 #include "platform/Audio.h"
 #include "platform/Ref.h"
 #include "platform/UiLayout.h"

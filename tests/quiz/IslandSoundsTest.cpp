@@ -150,7 +150,7 @@ std::string Riff(const std::string& chunks) {
     return Chunk("RIFF", "WAVE" + chunks);
 }
 
-TEST_F(IslandSoundsTest, SoundFilesAreReadFromTheirHeaderOrRefusedByName) {
+TEST_F(IslandSoundsTest, SoundFilesAreProbedOrRefusedByName) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "art");
     std::filesystem::create_directories(dir.path() / "audio");
@@ -165,13 +165,13 @@ TEST_F(IslandSoundsTest, SoundFilesAreReadFromTheirHeaderOrRefusedByName) {
     const Case cases[] = {
         {"a list chunk before the data is stepped over",
          Riff(Fmt(1) + Chunk("LIST", "abc") + Chunk("data", sound)), 0.5f, ""},
-        {"not RIFF", "ID3 something", 0, "not a WAV file (no RIFF/WAVE header)"},
+        {"not RIFF", "ID3 something", 0, "not a WAV file"},
         {"float samples", Riff(Fmt(3) + Chunk("data", sound)), 0, "not PCM audio"},
-        {"streamed size", Riff(Fmt(1) + Chunk("data", sound, 0xFFFFFFF0u)), 0,
-         "the data chunk runs past the end of the file"},
-        {"no data", Riff(Fmt(1)), 0, "no data chunk"},
+        // A streaming writer's placeholder size: the mixer plays the samples the file holds.
+        {"streamed size", Riff(Fmt(1) + Chunk("data", sound, 0xFFFFFFF0u)), 0.5f, ""},
+        {"no data", Riff(Fmt(1)), 0, "Missing data chunk"},
         {"empty data", Riff(Fmt(1) + Chunk("data", "")), 0, "holds no sound"},
-        {"data first", Riff(Chunk("data", sound) + Fmt(1)), 0, "data chunk before the fmt chunk"},
+        {"data first", Riff(Chunk("data", sound) + Fmt(1)), 0, "fmt chunk after data chunk"},
     };
     TakeLog();
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -75,6 +76,13 @@ std::string Wav(std::uint32_t rate, std::uint32_t frames, std::uint32_t format =
     return "RIFF" + LittleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
 }
 
+// A file of the repository (shipped media, or the broken media fixtures).
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+const fs::path kMediaFixtures = "tests/fixtures/media";
+
 json TextQuestion(const std::string& info, const std::string& answer) {
     return {{"questionInfo", info},
             {"questionType", "TEXT"},
@@ -101,7 +109,7 @@ struct Fixture {
                       {"correctAns", "Silence"}};
         json video = {{"questionInfo", "What moves in the clip?"},
                       {"questionType", "VIDEO"},
-                      {"videoClip", "media/clip.mp4"},
+                      {"videoClip", "media/clip.webm"},
                       {"options", {"A ball", "A car", "A bird", "Nothing"}},
                       {"correctAns", "A ball"}};
         categories["level1.json"] = {
@@ -116,7 +124,7 @@ struct Fixture {
                                      {"questions", {TextQuestion("12 / 4 = ?", "3")}}};
         files["media/square.png"] = Png(3, 2);
         files["media/silence.wav"] = Wav(8000, 4000);
-        files["media/clip.mp4"] = "the decoder does not read it yet";
+        files["media/clip.webm"] = Bytes("content/quiz/media/car_speed.webm");
     }
 
     json& Question(int number) { return categories["level1.json"]["questions"][number - 1]; }
@@ -179,7 +187,8 @@ TEST_F(QuizContentTest, ValidContentLoadsInLevelOrderWithItsMedia) {
 
     EXPECT_EQ(questions[3].questionType, QuestionType::VIDEO);
     ASSERT_TRUE(questions[3].videoClip);
-    EXPECT_EQ(questions[3].videoClip->path, Path("media/clip.mp4"));
+    EXPECT_EQ(questions[3].videoClip->path, Path("media/clip.webm"));
+    EXPECT_FLOAT_EQ(questions[3].videoClip->length, 6.0f);
 }
 
 struct ExpectedFault {
@@ -283,19 +292,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kL1, 3, "audioClip", "file \"media/silence.wav\" not found"}}},
         BrokenCase{"AudioNotWav", [](Fixture& f) { f.files["media/silence.wav"] = Png(1, 1); },
                    {{kL1, 3, "audioClip", "\"media/silence.wav\" is not a WAV file"}}},
-        BrokenCase{"AudioStreamedHeader",
+        BrokenCase{"AudioByteRateWraps",
                    [](Fixture& f) {
-                       // A writer that streams its output leaves a placeholder data size.
-                       std::string& wav = f.files["media/silence.wav"];
-                       wav.replace(wav.find("data") + 4, 4, LittleEndian(0x7FFFFFFFu, 4));
+                       f.files["media/silence.wav"] = Bytes(kMediaFixtures / "byte_rate_wraps.wav");
                    },
                    {{kL1, 3, "audioClip",
-                     "\"media/silence.wav\": broken WAV header (the data chunk runs past"}}},
+                     "\"media/silence.wav\": broken WAV file: broken header (sample rate "}}},
+        BrokenCase{"AudioSampleRateZero",
+                   [](Fixture& f) {
+                       f.files["media/silence.wav"] = Bytes(kMediaFixtures / "sample_rate_zero.wav");
+                   },
+                   {{kL1, 3, "audioClip", "the sound mixer cannot read it (Invalid sample rate"}}},
+        BrokenCase{"AudioWithoutSamples",
+                   [](Fixture& f) { f.files["media/silence.wav"] = Wav(8000, 0); },
+                   {{kL1, 3, "audioClip", "\"media/silence.wav\": broken WAV file: holds no sound"}}},
         BrokenCase{"AudioNotPcm",
                    [](Fixture& f) { f.files["media/silence.wav"] = Wav(8000, 10, 3); },
                    {{kL1, 3, "audioClip", "\"media/silence.wav\" is not PCM audio"}}},
-        BrokenCase{"VideoFileAbsent", [](Fixture& f) { f.files.erase("media/clip.mp4"); },
-                   {{kL1, 4, "videoClip", "file \"media/clip.mp4\" not found"}}},
+        BrokenCase{"VideoNotDecodable",
+                   [](Fixture& f) { f.files["media/clip.webm"] = Bytes(kMediaFixtures / "garbage.webm"); },
+                   {{kL1, 4, "videoClip",
+                     "\"media/clip.webm\" does not decode as a video: cannot be read"}}},
+        BrokenCase{"VideoWithoutPictures",
+                   [](Fixture& f) {
+                       f.files["media/clip.webm"] = Bytes(kMediaFixtures / "header_only.webm");
+                   },
+                   {{kL1, 4, "videoClip", "does not decode as a video: no picture decodes"}}},
+        BrokenCase{"VideoCutShort",
+                   [](Fixture& f) { f.files["media/clip.webm"] = Bytes(kMediaFixtures / "cut_short.webm"); },
+                   {{kL1, 4, "videoClip", "does not decode as a video: cut short"}}},
+        BrokenCase{"VideoOfSoundOnly",
+                   [](Fixture& f) { f.files["media/clip.webm"] = Wav(8000, 4000); },
+                   {{kL1, 4, "videoClip", "\"media/clip.webm\" holds no video"}}},
+        BrokenCase{"VideoFileAbsent", [](Fixture& f) { f.files.erase("media/clip.webm"); },
+                   {{kL1, 4, "videoClip", "file \"media/clip.webm\" not found"}}},
         BrokenCase{"VideoOfUnknownFormat",
                    [](Fixture& f) {
                        f.Question(4)["videoClip"] = "media/clip.avi";
@@ -323,6 +353,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {kL1, 3, "audioClip", "not found"},
                     {"level3.json", 0, "categoryName", "missing"}}}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+// A writer that streams its output leaves a placeholder data size; the mixer plays the samples
+// the file holds, and that is the clip's length.
+TEST_F(QuizContentTest, AStreamedWavHeaderGivesTheLengthOfTheSamplesHeld) {
+    Fixture fixture;
+    std::string& wav = fixture.files["media/silence.wav"];
+    wav.replace(wav.find("data") + 4, 4, LittleEndian(0xFFFFFFFFu, 4));
+    const QuizContent content = Load(fixture);
+    ASSERT_TRUE(content.ok()) << content.FaultReport();
+    EXPECT_FLOAT_EQ(content.categories[0]->questions[2].audioClip->length, 0.5f);
+}
 
 TEST_F(QuizContentTest, AMissingDirectoryIsOneFault) {
     const QuizContent content = LoadQuizContent(dir_.path() / "nowhere");

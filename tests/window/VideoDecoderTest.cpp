@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/window/VideoDecoder.h"
+#include "engine/media/VideoDecoder.h"
 
 namespace qw::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "WindowTest.h"
-#include "engine/window/VideoDecoder.h"
+#include "engine/media/VideoDecoder.h"
 #include "engine/window/VideoTextures.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"

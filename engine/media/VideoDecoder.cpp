@@ -1,4 +1,6 @@
-#include "engine/window/VideoDecoder.h"
+#include "engine/media/VideoDecoder.h"
+
+#include "engine/media/AvInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,40 +19,26 @@ namespace {
 // A moment further ahead than this is reached by seeking rather than decoding every picture up
 // to it.
 constexpr double kSeekAhead = 2.0;
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 }  // namespace
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string& error) {
-    // The libraries' own chatter about recoverable stream details is not for players.
-    av_log_set_level(AV_LOG_ERROR);
     std::unique_ptr<VideoDecoder> d(new VideoDecoder());
-    int result = avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr);
-    if (result < 0) {
-        error = "cannot open the video " + path + ": " + AvError(result);
-        return nullptr;
-    }
-    result = avformat_find_stream_info(d->format_, nullptr);
-    if (result < 0) {
-        error = "cannot read the video " + path + ": " + AvError(result);
-        return nullptr;
-    }
     const AVCodec* codec = nullptr;
-    d->stream_ = av_find_best_stream(d->format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (const std::string problem =
+            OpenAvInput(path, AVMEDIA_TYPE_VIDEO, d->format_, d->stream_, codec);
+        !problem.empty()) {
+        error = "cannot read the video " + path + ": " + problem;
+        return nullptr;
+    }
     if (d->stream_ < 0 || !codec) {
         error = "the video " + path + " has no picture track that can be decoded";
         return nullptr;
     }
     const AVStream* stream = d->format_->streams[d->stream_];
-    d->codec_ = avcodec_alloc_context3(codec);
-    if (!d->codec_ || avcodec_parameters_to_context(d->codec_, stream->codecpar) < 0 ||
-        (result = avcodec_open2(d->codec_, codec, nullptr)) < 0) {
-        error = "cannot start the decoder of the video " + path +
-                (result < 0 ? ": " + AvError(result) : std::string());
+    std::string problem;
+    d->codec_ = OpenAvDecoder(d->format_, d->stream_, codec, problem);
+    if (!d->codec_) {
+        error = "cannot start the decoder of the video " + path + ": " + problem;
         return nullptr;
     }
     d->width_ = d->codec_->width;
