@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/session/SessionRunner.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const char* kUsage =
     R"(usage: quizworld [OPTIONS]                 play in a window (with no display: the headless demo)
-       quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [OPTIONS]
+       quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [--size WxH] [OPTIONS]
                                              draw what a player would see, off-screen, to a PNG
        quizworld --headless-demo [OPTIONS]   play a short demo session headless and print it
        quizworld session FILE|- [OPTIONS]    run a scripted headless session (docs/sessions.md)
@@ -49,6 +50,7 @@ screenshots:
                       loads no scene, the first scene of the game is played
   --after SECONDS     game seconds to run (frames of 1/60 s) before the picture is taken
                       (default 1, or 0 after a session)
+  --size WxH          the picture's size in pixels, such as 720x1280 (default 1280x720)
 options:
   --data-dir DIR      where the save file lives (default $QUIZWORLD_DATA_DIR, else
                       $XDG_DATA_HOME/quizworld, else ~/.local/share/quizworld)
@@ -65,6 +67,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> screenshot, screenshotSession;
     std::optional<double> after;
+    std::optional<std::pair<int, int>> size;
     bool headlessDemo = false;
 };
 
@@ -127,6 +130,21 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             o.after = seconds;
+        } else if (a == "--size") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            int width = 0, height = 0;
+            const char* end = v->data() + v->size();
+            std::from_chars_result r = std::from_chars(v->data(), end, width);
+            if (r.ec == std::errc() && r.ptr != end && (*r.ptr == 'x' || *r.ptr == 'X'))
+                r = std::from_chars(r.ptr + 1, end, height);
+            if (r.ec != std::errc() || r.ptr != end || width < 64 || height < 64 || width > 8192 ||
+                height > 8192) {
+                exitCode = UsageError(
+                    "--size needs WIDTHxHEIGHT in pixels from 64 to 8192, got \"" + *v + "\"");
+                return std::nullopt;
+            }
+            o.size = std::pair{width, height};
         } else if (a == "--headless-demo") {
             o.headlessDemo = true;
         } else if (a.rfind("--", 0) == 0) {
@@ -145,8 +163,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         exitCode = UsageError(o.command + " needs " + (o.command == "session" ? "FILE" : "DIR"));
         return std::nullopt;
     }
-    if ((o.screenshotSession || o.after) && !o.screenshot) {
-        exitCode = UsageError(std::string(o.after ? "--after" : "--session") +
+    if ((o.screenshotSession || o.after || o.size) && !o.screenshot) {
+        exitCode = UsageError(std::string(o.size    ? "--size"
+                                          : o.after ? "--after"
+                                                    : "--session") +
                               " goes with --screenshot (a headless session is `quizworld session "
                               "FILE`)");
         return std::nullopt;
@@ -281,6 +301,7 @@ int Screenshot(const Options& o, bool started) {
     engine::WindowOptions windowOptions;
     windowOptions.hidden = true;
     windowOptions.vsync = false;
+    if (o.size) std::tie(windowOptions.width, windowOptions.height) = *o.size;
     std::string error;
     auto window = engine::GameWindow::Open(windowOptions, error);
     if (!window) {

@@ -19,8 +19,10 @@
 // The builders the "Island" scene is made of, shared by its source files: UI helpers, the
 // island's art, the world (terrain, player, pickups) and the economy's zones and panels.
 namespace qw {
+class LeaderboardController;
 class QuizGameUI;
-}
+class TeksInput;
+}  // namespace qw
 
 namespace qw::island {
 
@@ -54,6 +56,8 @@ Button& MakeButton(SceneObject& parent, std::string name, std::string caption, c
                    const Art& art);
 SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown, const UiDef& def,
                        const Art& art);
+// A text input field, its text set as the def's text says.
+InputField& MakeInput(SceneObject& parent, std::string name, const UiDef& def, const Art& art);
 
 struct Player {
     SceneObject* object = nullptr;
@@ -78,5 +82,24 @@ void BuildCamera(Scene& scene, SceneObject& player);
 // chat panel placeholder. Created after the quiz manager: the shop's load must follow its own.
 void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
                   const Player& player, SceneObject& joystickPanel, QuizGameUI& quizScreen);
+
+// The leaderboard controllers in level order: LeaderboardManager (level 1), LeaderboardManager3
+// (level 2), LeaderboardManager2 (level 3).
+struct LevelLeaderboards {
+    LeaderboardController* level[kLevelCount] = {};
+};
+struct OnlineScreens {
+    TeksInput* nameScreen = nullptr;
+    SceneObject* chooser = nullptr;
+    SceneObject* leaderboard[kLevelCount] = {};  // in level order
+};
+// The name screen with the registered name on the HUD, and each level's leaderboard panel wired
+// into its controller, with the chooser that opens them (from a HUD button for now).
+OnlineScreens BuildOnline(Scene& scene, SceneObject& canvas, const Art& art,
+                          const IslandLayout& layout, const LevelLeaderboards& controllers);
+// The registered name and the control that forgets it (ResetName), under `parent`: the place
+// for them is the pause panel.
+SceneObject& BuildNameSettings(SceneObject& parent, TeksInput& nameScreen, const Art& art,
+                               const IslandLayout& layout);
 
 }  // namespace qw::island

@@ -9,6 +9,8 @@
 #include "economy/EnemyTextTrigger.h"
 #include "economy/Shop.h"
 #include "economy/ShopButton.h"
+#include "online/ChatGPT.h"
+#include "online/ChatView.h"
 #include "platform/Physics2D.h"
 #include "platform/Sprites.h"
 #include "platform/WorldLook.h"
@@ -151,17 +153,23 @@ void BuildShopPanel(SceneObject& canvas, const Kit& kit, ShopButton& shop, Butto
     shop.ShopCanvas = panel;
 }
 
-// The chat character's panel; sending the text comes with the chat itself.
-void BuildChatPanel(SceneObject& canvas, const Kit& kit, ShopButton& shop) {
-    SceneObject& panel = Dialog(canvas, kit, kit.layout.chat, "ChatShopCanvas",
-                                "Ask the chat robot", shop, &ShopButton::OnBackButtonChatClick);
-    const UiDef& inputDef = kit.layout.chatInput;
-    SceneObject& input = MakeUi(panel, "ChatInput", inputDef, kit.art);
-    input.AddComponent<InputField>();
-    if (inputDef.text)
-        input.AddComponent<TextStyle>(inputDef.text->size, inputDef.text->align,
-                                      inputDef.text->bold);
-    MakeButton(panel, "SendButton", "Send", kit.layout.send, kit.art);
+// The chat character's panel: the conversation of the last send above the field and its send
+// button. The chat character itself sits on a root object, so its client is made at the start.
+void BuildChatPanel(Scene& scene, SceneObject& canvas, const Kit& kit, ShopButton& shop) {
+    const IslandLayout& l = kit.layout;
+    ChatGPT& chat = scene.CreateObject("ChatGPT").AddComponent<ChatGPT>();
+    SceneObject& panel = Dialog(canvas, kit, l.chat, "ChatShopCanvas", "Ask the chat robot", shop,
+                                &ShopButton::OnBackButtonChatClick);
+    ChatView& view = panel.AddComponent<ChatView>();
+    view.chat = chat;
+    SceneObject& conversation = MakeUi(panel, "Conversation", l.conversation, kit.art);
+    view.conversation = conversation;
+    view.questionText = MakeLabel(conversation, "QuestionText", "", l.chatQuestion, kit.art);
+    view.replyText = MakeLabel(conversation, "ReplyText", "Type a question and press Send.",
+                               l.chatReply, kit.art);
+    view.input = MakeInput(panel, "ChatInput", l.chatInput, kit.art);
+    MakeButton(panel, "SendButton", "Send", l.send, kit.art)
+        .AddListener(view.Bind(&ChatView::Send));
     shop.ChatShopCanvas = panel;
 }
 
@@ -186,7 +194,7 @@ void BuildShop(Scene& scene, SceneObject& canvas, const Kit& kit, const Player& 
     shop.uiReachedSound = kit.art.Sound("notice.wav");
     BuildShopZoneButtons(canvas, kit, zone, shop);
     BuildShopPanel(canvas, kit, shop, gallery);
-    BuildChatPanel(canvas, kit, shop);
+    BuildChatPanel(scene, canvas, kit, shop);
     BuildGallery(canvas, kit, gallery);
     shop.UIReached = Notice(canvas, kit, "UIReached", "Already at the maximum!");
     shop.UINotEnoughCoins = Notice(canvas, kit, "UINotEnoughCoins", "Not enough coins!");

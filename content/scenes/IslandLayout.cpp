@@ -130,10 +130,11 @@ void AddEconomy(IslandLayout& l) {
                                kButtonLook, TextDef{24, TextAlign::Center, true, kWhite});
     l.reset = Button(At(0, 1, 24, -24, 190, 60), kStopLook);
 
-    l.chat = Dialog(640, 400);
-    l.chatInput = {At(0.5f, 0, 0, 100, 560, 64), kLightPanelLook,
+    // The conversation above, the field and its send button below it.
+    l.chat = Dialog(680, 560);
+    l.chatInput = {At(0, 0, 30, 350, 440, 64), kLightPanelLook,
                    TextDef{26, TextAlign::Left, false, std::nullopt}};
-    l.send = Button(At(0.5f, 0, 0, 184, 240, 60));
+    l.send = Button(At(1, 0, -30, 350, 170, 64));
     l.gallery = Dialog(640, 400);
 
     l.notice = {At(0.5f, 0.5f, 0, 0, 540, 96), kDarkPanelLook, std::nullopt};
@@ -156,11 +157,67 @@ void AddEconomy(IslandLayout& l) {
                             TextDef{20, TextAlign::Center, true, kGold}};
 }
 
+void AddOnline(IslandLayout& l) {
+    const TextDef onLight{24, TextAlign::Center, false, kInk};
+    // Beside the coins, left of the lives.
+    l.playerName = {At(0, 0, 236, 20, 150, 52), kDarkPanelLook,
+                    TextDef{22, TextAlign::Center, true, kWhite}};
+
+    // Over everything while no name is registered. The outcome sits on a dark pill, where its
+    // red and green read.
+    l.namePanel = {At(0.5f, 0.5f, 0, 0, 600, 420), kLightPanelLook, std::nullopt};
+    l.nameTitle = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
+    l.nameInput = {At(0.5f, 0, 0, 90, 440, 64), kLightPanelLook,
+                   TextDef{28, TextAlign::Center, true, std::nullopt}};
+    l.nameMirror = {At(0.5f, 0, 0, 160, 440, 36), std::nullopt, onLight};
+    l.nameConfirm = Button(At(0.5f, 0, 0, 206, 240, 62));
+    l.nameResult = {At(0.5f, 0, 0, 290, 540, 96), kDarkPanelLook,
+                    TextDef{24, TextAlign::Center, true, std::nullopt}};
+    // Where the pause panel puts the registered name and its reset control.
+    l.nameSettings = Box(At(0.5f, 0, 0, 0, 380, 112));
+    l.nameSettingsText = {At(0.5f, 0, 0, 0, 380, 44), kDarkPanelLook,
+                          TextDef{22, TextAlign::Center, true, kWhite}};
+    l.resetName = Button(At(0.5f, 0, 0, 52, 260, 56), kStopLook);
+
+    // Under the badges, out of the way of the zones at the sides.
+    l.leaderboardsButton = Button(At(1, 0, -20, 84, 200, 52), kButtonLook,
+                                  TextDef{22, TextAlign::Center, true, kWhite});
+    l.chooser = Dialog(480, 400);
+    for (int i = 0; i < kLevelCount; ++i)
+        l.chooserLevel[i] = Button(At(0.5f, 0, 0, 86 + 76 * static_cast<float>(i), 360, 62));
+
+    // The rows are blue strips: the position is white and the name black on them.
+    LeaderboardLayout& b = l.leaderboard;
+    b.panel = {At(0.5f, 0.5f, 0, 0, 620, 560), kLightPanelLook, std::nullopt};
+    b.title = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
+    for (int r = 0; r < kLeaderboardRows; ++r)
+        b.row[r] = {At(0.5f, 0, 0, 82 + 62 * static_cast<float>(r), 560, 54),
+                    Look{kButton, {0.55f, 0.80f, 0.95f, 1}, {0.45f, 0.72f, 0.90f, 1}},
+                    std::nullopt};
+    b.rowName = {At(0, 0.5f, 18, 0, 390, 44), std::nullopt,
+                 TextDef{24, TextAlign::Left, true, std::nullopt}};
+    b.rowScore = {At(1, 0.5f, -18, 0, 130, 44), std::nullopt,
+                  TextDef{24, TextAlign::Right, true, kWhite}};
+    b.rank = {At(0, 0, 30, 400, 380, 44), std::nullopt, TextDef{24, TextAlign::Left, true, kInk}};
+    b.myScore = {At(1, 0, -30, 400, 150, 44), std::nullopt,
+                 TextDef{24, TextAlign::Right, true, kInk}};
+    b.previous = Button(At(0, 1, 24, -24, 160, 60));
+    b.next = Button(At(0, 1, 196, -24, 160, 60));
+    b.close = Button(At(1, 1, -24, -24, 160, 60));
+
+    l.conversation = {At(0.5f, 0, 0, 80, 620, 254), kDarkPanelLook, std::nullopt};
+    l.chatQuestion = {P::Row(0, 10, 64, 18), std::nullopt,
+                      TextDef{22, TextAlign::TopLeft, true, kGold}};
+    l.chatReply = {P{{0, 0}, {1, 1}, {18, 80}, {-18, -12}}, std::nullopt,
+                   TextDef{22, TextAlign::TopLeft, false, kWhite}};
+}
+
 IslandLayout MakeLandscape() {
     IslandLayout layout;
     AddStatus(layout);
     AddQuiz(layout);
     AddEconomy(layout);
+    AddOnline(layout);
     return layout;
 }
 

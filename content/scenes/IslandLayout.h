@@ -13,6 +13,7 @@ inline constexpr int kLevelCount = 3;
 inline constexpr int kLifeCount = 3;
 inline constexpr int kOptionCount = 4;
 inline constexpr int kPurchaseCount = 5;  // four upgrades and the gallery
+inline constexpr int kLeaderboardRows = 5;
 
 // A centred panel with its title along the top and a back button in its bottom right corner.
 struct DialogLayout {
@@ -24,6 +25,15 @@ struct DialogLayout {
 struct EndPanelLayout {
     UiDef panel, text;
     ButtonDef close, retry;
+};
+
+// A leaderboard panel: five rows of position and name beside the score, the player's own rank
+// and score, and the page and close buttons.
+struct LeaderboardLayout {
+    UiDef panel, title;
+    std::array<UiDef, kLeaderboardRows> row;
+    UiDef rowName, rowScore, rank, myScore;
+    ButtonDef previous, next, close;
 };
 
 struct IslandLayout {
@@ -58,6 +68,19 @@ struct IslandLayout {
     std::array<UiDef, kLevelCount> levelText;
     std::array<ButtonDef, kLevelCount> buyLevel, playLevel;
     UiDef gateNotEnoughCoins;
+
+    // The online parts: the name screen, the registered name on the HUD and with the name's
+    // reset control, the leaderboards with their chooser, and the chat's conversation.
+    UiDef playerName;
+    UiDef namePanel, nameTitle, nameInput, nameMirror, nameResult;
+    ButtonDef nameConfirm;
+    UiDef nameSettings, nameSettingsText;
+    ButtonDef resetName;
+    ButtonDef leaderboardsButton;
+    DialogLayout chooser;
+    std::array<ButtonDef, kLevelCount> chooserLevel;
+    LeaderboardLayout leaderboard;
+    UiDef conversation, chatQuestion, chatReply;
 };
 
 // The layout for a landscape screen.

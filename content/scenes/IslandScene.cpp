@@ -246,6 +246,9 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     BindEndPanelButtons(manager, screen);
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
 
+    island::BuildOnline(scene, canvas, art, kit.layout,
+                        {{leaderboards.first, leaderboards.third, leaderboards.second}});
+
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, kit, health);
     island::BuildCamera(scene, *player.object);

@@ -75,4 +75,11 @@ SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown, const 
     return panel;
 }
 
+InputField& MakeInput(SceneObject& parent, std::string name, const UiDef& def, const Art& art) {
+    SceneObject& object = MakeUi(parent, std::move(name), def, art);
+    InputField& field = object.AddComponent<InputField>();
+    if (def.text) object.AddComponent<TextStyle>(def.text->size, def.text->align, def.text->bold);
+    return field;
+}
+
 }  // namespace qw::island

@@ -1,0 +1,117 @@
+#include <string>
+
+#include "content/scenes/IslandBuilders.h"
+#include "online/LeaderboardController.h"
+#include "online/TeksInput.h"
+
+namespace qw::island {
+
+namespace {
+
+// What the online builders make their objects with.
+struct Kit {
+    const IslandLayout& layout;
+    const Art& art;
+};
+
+TeksInput& BuildNameScreen(Scene& scene, SceneObject& canvas, const Kit& kit) {
+    const IslandLayout& l = kit.layout;
+    TeksInput& screen = scene.CreateObject("NameScreen").AddComponent<TeksInput>();
+    // Hidden until the start routine finds no registered name.
+    SceneObject& panel = MakePanel(canvas, "InputNama", false, l.namePanel, kit.art);
+    MakeLabel(panel, "Title", "Choose your player name", l.nameTitle, kit.art);
+    screen.inputField = MakeInput(panel, "InputField", l.nameInput, kit.art);
+    screen.displayText = MakeLabel(panel, "DisplayText", "", l.nameMirror, kit.art);
+    MakeButton(panel, "ConfirmButton", "Confirm", l.nameConfirm, kit.art)
+        .AddListener(screen.Bind(&TeksInput::ValidateInput));
+    screen.Resulttext =
+        MakeLabel(panel, "ResultText", "4 to 8 letters, no spaces", l.nameResult, kit.art);
+    screen.InputNama = panel;
+    screen.printvalid = MakeLabel(canvas, "PlayerName", "", l.playerName, kit.art);
+    return screen;
+}
+
+// One leaderboard's panel, its rows and lines wired into its controller; the close button hides
+// it.
+SceneObject& BuildLeaderboardPanel(SceneObject& canvas, const Kit& kit, std::string name,
+                                   const std::string& title, LeaderboardController& controller) {
+    const LeaderboardLayout& l = kit.layout.leaderboard;
+    SceneObject& panel = MakePanel(canvas, std::move(name), false, l.panel, kit.art);
+    MakeLabel(panel, "Title", title, l.title, kit.art);
+    SceneObject& rows = panel.CreateChild("Rows");
+    rows.AddComponent<UiRect>(UiPlacement::Fill());
+    controller.rankNames.clear();
+    controller.rankScores.clear();
+    for (int r = 0; r < kLeaderboardRows; ++r) {
+        const std::string position = std::to_string(r + 1);
+        SceneObject& row = MakeUi(rows, "Row" + position, l.row[r], kit.art);
+        controller.rankNames.emplace_back(
+            MakeLabel(row, "Name", position + ". -", l.rowName, kit.art));
+        controller.rankScores.emplace_back(MakeLabel(row, "Score", "-", l.rowScore, kit.art));
+    }
+    controller.playerRankText =
+        MakeLabel(panel, "RankText", "Loading your rank...", l.rank, kit.art);
+    controller.myScores = MakeLabel(panel, "MyScore", "-", l.myScore, kit.art);
+    MakeButton(panel, "PreviousButton", "Previous", l.previous, kit.art)
+        .AddListener(controller.Bind(&LeaderboardController::PreviousPage));
+    MakeButton(panel, "NextButton", "Next", l.next, kit.art)
+        .AddListener(controller.Bind(&LeaderboardController::NextPage));
+    MakeButton(panel, "CloseButton", "Close", l.close, kit.art)
+        .AddListener([panel = Ref<SceneObject>(panel)] {
+            if (panel) panel->SetActive(false);
+        });
+    return panel;
+}
+
+}  // namespace
+
+OnlineScreens BuildOnline(Scene& scene, SceneObject& canvas, const Art& art,
+                          const IslandLayout& layout, const LevelLeaderboards& controllers) {
+    const Kit kit{layout, art};
+    OnlineScreens screens;
+    // The panel of each level's times, titled after that level: level 2's times are on
+    // "Leaderboard3" and level 3's on "Leaderboard2", as the quiz character's operations open them.
+    const char* const panelNames[kLevelCount] = {"Leaderboard", "Leaderboard3", "Leaderboard2"};
+    for (int level = 0; level < kLevelCount; ++level)
+        screens.leaderboard[level] = &BuildLeaderboardPanel(
+            canvas, kit, panelNames[level],
+            "Level " + std::to_string(level + 1) + ": fastest times", *controllers.level[level]);
+
+    // The chooser of the three lists; for now a button on the HUD opens it.
+    SceneObject& chooser =
+        MakePanel(canvas, "LeaderboardChooser", false, layout.chooser.panel, art);
+    MakeLabel(chooser, "Title", "Leaderboards", layout.chooser.title, art);
+    for (int level = 0; level < kLevelCount; ++level) {
+        const std::string n = std::to_string(level + 1);
+        MakeButton(chooser, "Level" + n + "Button", "Level " + n, layout.chooserLevel[level], art)
+            .AddListener([chooser = Ref<SceneObject>(chooser),
+                          panel = Ref<SceneObject>(screens.leaderboard[level])] {
+                if (chooser) chooser->SetActive(false);
+                if (panel) panel->SetActive(true);
+            });
+    }
+    MakeButton(chooser, "BackButton", "Back", layout.chooser.back, art)
+        .AddListener([chooser = Ref<SceneObject>(chooser)] {
+            if (chooser) chooser->SetActive(false);
+        });
+    MakeButton(canvas, "LeaderboardsButton", "Leaderboards", layout.leaderboardsButton, art)
+        .AddListener([chooser = Ref<SceneObject>(chooser)] {
+            if (chooser) chooser->SetActive(true);
+        });
+    screens.chooser = &chooser;
+
+    // Last, so it lies over every other panel while it asks for a name.
+    screens.nameScreen = &BuildNameScreen(scene, canvas, kit);
+    return screens;
+}
+
+SceneObject& BuildNameSettings(SceneObject& parent, TeksInput& nameScreen, const Art& art,
+                               const IslandLayout& layout) {
+    SceneObject& area = MakeUi(parent, "NameSettings", layout.nameSettings, art);
+    nameScreen.printvalid2 = MakeLabel(area, "PlayerNameText", "", layout.nameSettingsText, art);
+    MakeButton(area, "ResetNameButton", "Change name", layout.resetName, art)
+        .AddListener(nameScreen.Bind(&TeksInput::ResetName));
+    return area;
+}
+
+}  // namespace qw::island

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../quiz/QuizSceneFixture.h"
+#include "economy/ShopButton.h"
+#include "engine/runtime/Runtime.h"
+#include "online/ChatGPT.h"
+#include "online/ChatView.h"
+#include "online/LeaderboardManager.h"
+#include "online/TeksInput.h"
+
+namespace qw::test {
+namespace {
+
+class IslandOnlineTest : public QuizSceneTest {
+  protected:
+    // The rows' name labels of a leaderboard panel, as plain text.
+    std::vector<std::string> Names(const std::string& panel) {
+        std::vector<std::string> names;
+        for (int r = 1; r <= 5; ++r)
+            names.push_back(
+                At<TextLabel>("Canvas/" + panel + "/Rows/Row" + std::to_string(r) + "/Name")
+                    .PlainText());
+        return names;
+    }
+};
+
+TEST_F(IslandOnlineTest, TheDocumentedPathsHoldTheirObjects) {
+    LoadIsland();
+    EXPECT_NE(Object("NameScreen").GetComponent<TeksInput>(), nullptr);
+    EXPECT_NE(Object("ChatGPT").GetComponent<ChatGPT>(), nullptr);
+    EXPECT_NE(Object("Canvas/ChatShopCanvas").GetComponent<ChatView>(), nullptr);
+    for (const char* path :
+         {"Canvas/InputNama/InputField", "Canvas/InputNama/ConfirmButton",
+          "Canvas/InputNama/DisplayText", "Canvas/InputNama/ResultText", "Canvas/PlayerName",
+          "Canvas/LeaderboardsButton", "Canvas/LeaderboardChooser/Level1Button",
+          "Canvas/LeaderboardChooser/BackButton", "Canvas/Leaderboard/Rows/Row5/Score",
+          "Canvas/Leaderboard2/RankText", "Canvas/Leaderboard3/MyScore",
+          "Canvas/Leaderboard/PreviousButton", "Canvas/Leaderboard/NextButton",
+          "Canvas/Leaderboard/CloseButton", "Canvas/ChatShopCanvas/Conversation/QuestionText",
+          "Canvas/ChatShopCanvas/Conversation/ReplyText", "Canvas/ChatShopCanvas/ChatInput",
+          "Canvas/ChatShopCanvas/SendButton"})
+        EXPECT_TRUE(Exists(path)) << path;
+}
+
+TEST_F(IslandOnlineTest, ANewPlayerRegistersANameThatTheHudShowsAndARestartKeeps) {
+    LoadIsland();
+    Step(4);
+    ASSERT_TRUE(Shown("Canvas/InputNama"));
+    At<InputField>("Canvas/InputNama/InputField").Type("Andi");
+    Step();
+    Press("Canvas/InputNama/ConfirmButton");
+    Step(4);
+    EXPECT_FALSE(Shown("Canvas/InputNama"));
+    EXPECT_EQ(Text("Canvas/PlayerName"), "Andi");
+    EXPECT_EQ(Text("Canvas/InputNama/ResultText"), "Login Successful");
+    EXPECT_EQ(online->playerName, "Andi");
+    LoadIsland();
+    Step(4);
+    EXPECT_FALSE(Shown("Canvas/InputNama"));
+    EXPECT_EQ(Text("Canvas/PlayerName"), "Andi");
+}
+
+// Each level's button opens the panel that shows that level's times: the crossed mapping of the
+// quiz character's operations.
+TEST_F(IslandOnlineTest, TheChooserOpensThePanelOfEachLevel) {
+    struct Case {
+        const char* button;
+        const char* panel;
+        const char* board;
+        const char* title;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Level1Button", "Leaderboard", "fastest_time", "Level 1: fastest times", "Uno"},
+        {"Level2Button", "Leaderboard3", "fastest_time3", "Level 2: fastest times", "Dos"},
+        {"Level3Button", "Leaderboard2", "fastest_time2", "Level 3: fastest times", "Tres"},
+    };
+    for (const Case& c : cases)
+        online->scores[c.board] = {{"x", std::string(c.name) + "#1", 0, 42}};
+    LoadIsland();
+    Step(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Press("Canvas/LeaderboardsButton");
+        EXPECT_TRUE(Shown("Canvas/LeaderboardChooser"));
+        Press(std::string("Canvas/LeaderboardChooser/") + c.button);
+        EXPECT_FALSE(Shown("Canvas/LeaderboardChooser"));
+        EXPECT_TRUE(Shown(std::string("Canvas/") + c.panel));
+        EXPECT_EQ(Text(std::string("Canvas/") + c.panel + "/Title"), c.title);
+        EXPECT_EQ(Names(c.panel)[0], std::string("1       ") + c.name);
+        EXPECT_EQ(Text(std::string("Canvas/") + c.panel + "/Rows/Row1/Score"), "42");
+        Press(std::string("Canvas/") + c.panel + "/CloseButton");
+        EXPECT_FALSE(Shown(std::string("Canvas/") + c.panel));
+    }
+}
+
+TEST_F(IslandOnlineTest, ThePanelsPageButtonsTurnItsPages) {
+    auto& board = online->scores["fastest_time"];
+    for (int i = 0; i < 7; ++i)
+        board.push_back({"p" + std::to_string(i), "P" + std::to_string(i + 1), i, 10.0 + i});
+    LoadIsland();
+    Step(2);
+    Press("Canvas/LeaderboardsButton");
+    Press("Canvas/LeaderboardChooser/Level1Button");
+    Press("Canvas/Leaderboard/NextButton");
+    Step(2);
+    EXPECT_EQ(Names("Leaderboard"),
+              (std::vector<std::string>{"6       P6", "7       P7", "8. -", "9. -", "10. -"}));
+    Press("Canvas/Leaderboard/PreviousButton");
+    Step(2);
+    EXPECT_EQ(Names("Leaderboard")[0], "1       P1");
+}
+
+// A finished level 1 quiz reaches the level 1 panel under the registered name, with the rank.
+TEST_F(IslandOnlineTest, AFinishedLevelShowsItsTimeOnItsPanel) {
+    online->scores["fastest_time"] = {{"other", "Sari#2", 0, 5}};
+    LoadIsland(2);
+    Step(4);
+    At<InputField>("Canvas/InputNama/InputField").Type("Andi");
+    Press("Canvas/InputNama/ConfirmButton");
+    Step(4);
+    StartLevel(1);
+    Step(40);  // ten seconds of game time, and one more for the answers
+    AnswerCorrectly();
+    WaitForNextQuestion();
+    AnswerCorrectly();
+    Step(8);  // the submission, then the next fetches
+    Press("Canvas/LeaderboardsButton");
+    Press("Canvas/LeaderboardChooser/Level1Button");
+    EXPECT_EQ(Names("Leaderboard")[0], "1       Sari");
+    EXPECT_EQ(Names("Leaderboard")[1], "2       Andi");
+    EXPECT_EQ(Text("Canvas/Leaderboard/Rows/Row2/Score"), "11");
+    EXPECT_EQ(Text("Canvas/Leaderboard/RankText"), "Your Rank: #2");
+    EXPECT_EQ(Text("Canvas/Leaderboard/MyScore"), "11");
+}
+
+TEST_F(IslandOnlineTest, TheChatPanelSendsTheTypedTextAndShowsTheReply) {
+    class EchoClient final : public ChatCompletionClient {
+      public:
+        Task<ChatCompletionResponse> CreateChatCompletion(ChatCompletionRequest r) override {
+            TaskSource<ChatCompletionResponse> source;
+            source.SetResult(ChatCompletionResponse{
+                std::vector<ChatChoice>{{{"assistant", "You asked: " + r.messages[0].content}}}});
+            return source.GetTask();
+        }
+    };
+    setenv("QUIZWORLD_CHAT_API_KEY", "sk-island-test", 1);
+    engine::Runtime::Get().InstallChatClientFactory(
+        [](const std::string&, const std::optional<std::string>&) {
+            return std::make_shared<EchoClient>();
+        });
+    LoadIsland();
+    unsetenv("QUIZWORLD_CHAT_API_KEY");
+    At<ShopButton>("Shop").OnbuttonChatClick();
+    Step();
+    At<InputField>("Canvas/ChatShopCanvas/ChatInput").Type("Why is the sea salty?");
+    Press("Canvas/ChatShopCanvas/SendButton");
+    Step(2);
+    EXPECT_EQ(Text("Canvas/ChatShopCanvas/Conversation/QuestionText"), "Why is the sea salty?");
+    EXPECT_EQ(Text("Canvas/ChatShopCanvas/Conversation/ReplyText"),
+              "You asked: Why is the sea salty?");
+}
+
+}  // namespace
+}  // namespace qw::test
