@@ -29,6 +29,7 @@
 #include "engine/window/GameWindow.h"
 #include "engine/window/WindowLoop.h"
 #include "platform/Random.h"
+#include "platform/Settings.h"
 #include "quiz/QuizContent.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +73,7 @@ struct Options {
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quizworld: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "quizworld: %s; see quizworld --help\n", message.c_str());
     return 2;
 }
 
@@ -183,10 +184,17 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
     return o;
 }
 
+// The working folder, or "." when it cannot be named (removed, or a parent not searchable).
+fs::path CurrentDir() {
+    std::error_code ec;
+    fs::path dir = fs::current_path(ec);
+    return ec ? fs::path(".") : dir;
+}
+
 fs::path ExecutableDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : exe.parent_path();
+    return ec ? CurrentDir() : exe.parent_path();
 }
 
 // The content folder: an explicit one, QUIZWORLD_CONTENT_DIR, or the first "content" folder
@@ -197,11 +205,13 @@ fs::path FindContentDir(const Options& o) {
     const fs::path exe = ExecutableDir();
     for (const fs::path& candidate :
          {exe / "content", exe / ".." / "content", exe / ".." / ".." / "content",
-          exe / ".." / "share" / "quizworld" / "content", fs::current_path() / "content"}) {
+          exe / ".." / "share" / "quizworld" / "content", CurrentDir() / "content"}) {
         std::error_code ec;
-        if (fs::is_directory(candidate / "quiz", ec)) return fs::weakly_canonical(candidate);
+        if (!fs::is_directory(candidate / "quiz", ec)) continue;
+        fs::path found = fs::weakly_canonical(candidate, ec);
+        return ec ? candidate.lexically_normal() : found;
     }
-    return fs::current_path() / "content";
+    return CurrentDir() / "content";
 }
 
 int CheckContent(const fs::path& dir) {
@@ -219,16 +229,21 @@ int CheckContent(const fs::path& dir) {
     return 0;
 }
 
-// Everything a run needs before its first scene: settings, the save store, the content.
-// Returns false when the game must not start.
+// The save folder: --data-dir, else the data.dir setting (its variable QUIZWORLD_DATA_DIR or the
+// settings file), else empty for the platform's default.
+fs::path ChosenDataDir(const Options& o) {
+    if (o.dataDir) return *o.dataDir;
+    if (auto dir = Settings::Get("data.dir"); dir && !dir->empty()) return *dir;
+    return {};
+}
+
+// Everything a run needs before its first scene: the save store and the content (the settings
+// are read before). Returns false when the game must not start.
 bool StartUp(const Options& o, const fs::path& contentDir) {
-    engine::LoadSettingsFile(o.settingsFile.value_or(engine::DefaultSettingsFile()),
-                             o.settingsFile.has_value());
     engine::LoadReachabilitySetting();
     try {
         std::string fault;
-        auto store =
-            engine::SqliteStore::Open(engine::SaveFilePath(o.dataDir.value_or(fs::path{})), &fault);
+        auto store = engine::SqliteStore::Open(engine::SaveFilePath(ChosenDataDir(o)), &fault);
         if (!fault.empty()) engine::StartupFaults::Report(fault);
         engine::Runtime::Get().InstallStore(std::move(store));
     } catch (const std::exception& e) {
@@ -248,6 +263,12 @@ bool StartUp(const Options& o, const fs::path& contentDir) {
 int RunSession(const std::string& file, std::string_view name) {
     app::SessionRunner runner(std::cout);
     if (file == "-") return runner.Run(std::cin, "stdin");
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        std::fprintf(stderr, "quizworld: session file %s is a folder, not a script\n",
+                     file.c_str());
+        return 2;
+    }
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "quizworld: cannot read session file %s\n", file.c_str());
@@ -350,6 +371,13 @@ int main(int argc, char** argv) {
     if (!options) return exitCode;
     if (options->command == "check-content") return CheckContent(options->argument);
 
+    // An explicit settings file that cannot be used is a mistake on the command line; the default
+    // one is only reported, and the game goes on with the defaults.
+    if (engine::LoadSettingsFile(options->settingsFile.value_or(engine::DefaultSettingsFile()),
+                                 options->settingsFile.has_value()) ==
+            engine::SettingsFileStatus::Unusable &&
+        options->settingsFile)
+        return 2;
     const fs::path contentDir = FindContentDir(*options);
     auto& runtime = engine::Runtime::Get();
     // Sessions, screenshots and the demo are development runs: the engine log stays on for them

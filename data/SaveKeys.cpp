@@ -15,14 +15,22 @@ FlagKey LevelPurchased(int level) {
 }
 
 namespace {
+// The default is built in place: moving a whole variant into the optional makes GCC 12 warn of
+// an uninitialised string (a false positive under the sanitizers).
+template <class T>
+SaveKeyInfo WithDefault(const std::string& name, SaveKeyKind kind, T value) {
+    SaveKeyInfo info{name, kind, std::nullopt};
+    info.defaultValue.emplace(std::in_place_type<T>, value);
+    return info;
+}
 SaveKeyInfo Info(const IntKey& key) {
-    return {key.name, SaveKeyKind::Integer, SaveStore::Value(key.defaultValue)};
+    return WithDefault(key.name, SaveKeyKind::Integer, key.defaultValue);
 }
 SaveKeyInfo Info(const FloatKey& key) {
-    return {key.name, SaveKeyKind::Float, SaveStore::Value(key.defaultValue)};
+    return WithDefault(key.name, SaveKeyKind::Float, key.defaultValue);
 }
 SaveKeyInfo Info(const FlagKey& key) {
-    return {key.name, SaveKeyKind::Flag, SaveStore::Value(std::int32_t{0})};
+    return WithDefault(key.name, SaveKeyKind::Flag, std::int32_t{0});
 }
 SaveKeyInfo Info(const StringKey& key) {
     return {key.name, SaveKeyKind::String, std::nullopt};

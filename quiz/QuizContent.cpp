@@ -1,5 +1,6 @@
 #include "quiz/QuizContent.h"
 
+#include "platform/Format.h"
 #include "platform/MediaProbe.h"
 #include "quiz/MediaRules.h"
 
@@ -14,6 +15,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace qw {
@@ -25,8 +27,98 @@ using nlohmann::json;
 
 // A string as it appears in JSON, so the fault shows exactly what was authored.
 std::string Quote(const std::string& text) {
-    return json(text).dump();
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+// The library's message without its "[json.exception.KIND.N] " tag.
+std::string WithoutTag(const nlohmann::json::exception& error) {
+    std::string what = error.what();
+    if (const auto end = what.find("] "); what.starts_with("[json.") && end != what.npos) {
+        what.erase(0, end + 2);
+    }
+    return what;
+}
+
+// Builds the document as the library's own reader does, and keeps track of where in it the
+// reader is, so a value the library refuses (a number out of range) is named by its field.
+class LocatingReader {
+  public:
+    explicit LocatingReader(json& root) : dom_(root, false) {}
+
+    // Where the refused value stands: its question (1-based, 0 outside the question list) and
+    // field; empty when it is not inside a field.
+    int question = 0;
+    std::string field;
+    std::optional<std::string> refused;  // the refused token, when a value was refused
+    std::optional<std::string> syntax;   // the syntax error, when the text is not JSON
+
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool b) { return Value() && dom_.boolean(b); }
+    bool number_integer(json::number_integer_t n) { return Value() && dom_.number_integer(n); }
+    bool number_unsigned(json::number_unsigned_t n) { return Value() && dom_.number_unsigned(n); }
+    bool number_float(json::number_float_t n, const json::string_t& s) {
+        return Value() && dom_.number_float(n, s);
+    }
+    bool string(json::string_t& s) { return Value() && dom_.string(s); }
+    bool binary(json::binary_t& b) { return Value() && dom_.binary(b); }
+    bool start_object(std::size_t n) {
+        Value();
+        levels_.push_back({false, -1, {}});
+        return dom_.start_object(n);
+    }
+    bool key(json::string_t& k) {
+        levels_.back().key = k;
+        return dom_.key(k);
+    }
+    bool end_object() {
+        levels_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) {
+        Value();
+        levels_.push_back({true, -1, {}});
+        return dom_.start_array(n);
+    }
+    bool end_array() {
+        levels_.pop_back();
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
+        if (dynamic_cast<const json::out_of_range*>(&e)) {
+            Locate();
+            refused = token;
+        } else {
+            syntax = WithoutTag(e);
+        }
+        return false;
+    }
+
+  private:
+    struct Level {
+        bool array;
+        long index;
+        std::string key;
+    };
+    // Counts the elements of the list being read.
+    bool Value() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+        return true;
+    }
+    // The refused value comes next: after the last element counted in a list.
+    void Locate() {
+        std::vector<Level> at = levels_;
+        if (!at.empty() && at.back().array) ++at.back().index;
+        if (at.size() >= 3 && at[0].key == "questions" && at[1].array) {
+            question = static_cast<int>(at[1].index + 1);
+            field = at[2].array ? "" : at[2].key;
+        } else if (!at.empty() && !at[0].array) {
+            field = at[0].key;
+        }
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Level> levels_;
+};
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
@@ -120,14 +212,14 @@ class CategoryReader {
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
         json root;
-        try {
-            root = json::parse(text);
-        } catch (const json::parse_error& error) {
-            std::string what = error.what();
-            // Drop the library's "[json.exception.parse_error.N] " tag; the position stays.
-            if (const auto end = what.find("] "); what.starts_with("[json.") && end != what.npos) {
-                what.erase(0, end + 2);
+        LocatingReader reader(root);
+        if (!json::sax_parse(text, &reader)) {
+            if (reader.refused) {
+                Fault(reader.question, reader.field,
+                      "number out of range: " + Excerpt(*reader.refused));
+                return {nullptr, 0};
             }
+            std::string what = reader.syntax.value_or("not JSON");
             // The echo of the characters read is noise next to the line and column.
             if (const auto echo = what.find("; last read: '"); echo != what.npos) {
                 const auto close = what.rfind("'; ");
@@ -198,7 +290,8 @@ class CategoryReader {
 
     void UnknownFields(const json& object, int question, std::initializer_list<const char*> known,
                        const char* what) {
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
                 std::string list;
                 for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
@@ -397,7 +490,17 @@ QuizContent LoadQuizContent(const std::filesystem::path& dir, int optionButtons)
     bool everyLevelRead = true;
     for (const fs::path& path : files) {
         const std::string file = path.generic_string();
-        auto [category, level] = CategoryReader(file, dir, optionButtons, faults).Read(path);
+        std::shared_ptr<QuizDataScriptable> category;
+        int level = 0;
+        try {
+            std::tie(category, level) = CategoryReader(file, dir, optionButtons, faults).Read(path);
+        } catch (const json::exception& error) {
+            // The checks above ask before they read; anything the library still refuses is a
+            // fault of this file, never a stop.
+            faults.push_back({file, 0, "", "bad JSON: " + WithoutTag(error)});
+            category = nullptr;
+            level = 0;
+        }
         if (level == 0) {
             everyLevelRead = false;
         } else if (const auto it = levelFile.find(level); it != levelFile.end()) {

@@ -11,6 +11,7 @@
 #include "engine/runtime/RuntimeImpl.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
 #include "platform/Physics3D.h"
@@ -24,6 +25,9 @@ namespace {
 using nlohmann::json;
 
 constexpr double kDefaultDelta = 1.0 / 60.0;
+// The most one `frames` or `run` command may run, so a slip of the keyboard does not run for days.
+constexpr double kLongestRun = 3600;
+constexpr double kMostFrames = 3600 * 1000;  // bounds the count too, as DT may be tiny
 
 std::vector<SessionRunner::Describer>& Describers() {
     static std::vector<SessionRunner::Describer> describers;
@@ -173,6 +177,12 @@ json ValueJson(const SaveStore::Value& value) {
 void RunFrames(long count, double dt) {
     for (long i = 0; i < count; ++i) engine::Runtime::Get().Frame(dt);
 }
+
+// Texts from the script, the scene or the save file may hold any bytes: a byte that is not UTF-8
+// is written as U+FFFD, so every line stays valid JSON.
+void WriteLine(std::ostream& out, const json& line) {
+    out << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+}
 }  // namespace
 
 void SessionRunner::AddDescriber(Describer describe) {
@@ -212,29 +222,28 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             return nullptr;
         }
         SceneObject* o = SceneManager::ActiveScene().Find(path);
-        if (!o)
-            error = "no object at \"" + std::string(path) + "\" in scene \"" + scene.name() + "\"";
+        if (!o) error = "no object at \"" + Excerpt(path) + "\" in scene \"" + scene.name() + "\"";
         return o;
     };
     auto optionalDelta = [&](std::string_view text, double& dt) {
         dt = kDefaultDelta;
         if (text.empty()) return true;
         if (!ParseNumber(text, dt) || dt <= 0) {
-            error = "DT must be a positive number of seconds, got \"" + std::string(text) + "\"";
+            error = "DT must be a positive number of seconds, got \"" + Excerpt(text) + "\"";
             return false;
         }
         return true;
     };
     auto noMore = [&](std::string_view extra) {
         if (Trim(extra).empty()) return true;
-        error = command + ": unexpected \"" + Trim(extra) + "\"";
+        error = command + ": unexpected \"" + Excerpt(Trim(extra)) + "\"";
         return false;
     };
 
     if (command == "scene") {
         const std::string name = Trim(rest);
         if (!SceneManager::HasScene(name)) {
-            error = "unknown scene \"" + name + "\"";
+            error = "unknown scene \"" + Excerpt(name) + "\"";
             return false;
         }
         runtime.LoadSceneNow(name);
@@ -246,21 +255,30 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
         if (!noMore(rest)) return false;
         double dt;
         if (!optionalDelta(dtText, dt)) return false;
+        double frames = 0;
         if (command == "frames") {
             long count;
             if (!ParseCount(first, count)) {
-                error = "frames needs a whole number N, got \"" + std::string(first) + "\"";
+                error = "frames needs a whole number N, got \"" + Excerpt(first) + "\"";
                 return false;
             }
-            RunFrames(count, dt);
+            frames = static_cast<double>(count);
         } else {
             double seconds;
             if (!ParseNumber(first, seconds) || seconds < 0) {
-                error = "run needs SECONDS, got \"" + std::string(first) + "\"";
+                error = "run needs SECONDS, got \"" + Excerpt(first) + "\"";
                 return false;
             }
-            RunFrames(std::lround(std::ceil(seconds / dt - 1e-9)), dt);
+            frames = std::ceil(seconds / dt - 1e-9);
         }
+        if (frames * dt > kLongestRun + 1e-9 || frames > kMostFrames) {
+            error = command + " " + Excerpt(first) + (dtText.empty() ? "" : " " + Excerpt(dtText)) +
+                    " runs more than " + FormatNumber(kLongestRun) + " seconds or " +
+                    FormatNumber(kMostFrames) + " frames; split it into several commands";
+            return false;
+        }
+        const long count = std::lround(frames);
+        RunFrames(count, dt);
         return true;
     }
     if (command == "click") {
@@ -297,7 +315,7 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
         const std::string name = Trim(rest);
         auto key = KeyFromName(name);
         if (!key) {
-            error = "unknown key \"" + name + "\"";
+            error = "unknown key \"" + Excerpt(name) + "\"";
             return false;
         }
         if (command == "key") input.TapKey(*key);
@@ -341,7 +359,7 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
         } else if (mode == "local") {
             runtime.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
         } else {
-            error = "net needs none, carrier or local, got \"" + mode + "\"";
+            error = "net needs none, carrier or local, got \"" + Excerpt(mode) + "\"";
             return false;
         }
         return true;
@@ -363,7 +381,7 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             j["shown"] = o->activeInScene();
             j["object"] = DumpObject(*o, path);
         }
-        out_ << json{{"dump", j}}.dump() << '\n';
+        WriteLine(out_, json{{"dump", j}});
         return true;
     }
     if (command == "store") {
@@ -374,7 +392,7 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             e["key"] = entry.key;
             entries.push_back(std::move(e));
         }
-        out_ << json{{"store", entries}}.dump() << '\n';
+        WriteLine(out_, json{{"store", entries}});
         return true;
     }
     if (command == "log") {
@@ -382,10 +400,10 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
         json lines = json::array();
         for (const auto& l : engine::EngineLog::TakeCaptured())
             lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
-        out_ << json{{"log", lines}}.dump() << '\n';
+        WriteLine(out_, json{{"log", lines}});
         return true;
     }
-    error = "unknown command \"" + command + "\"";
+    error = "unknown command \"" + Excerpt(command) + "\"";
     return false;
 }
 
@@ -396,7 +414,7 @@ int SessionRunner::Run(std::istream& script, std::string_view scriptName) {
         ++number;
         std::string error;
         if (!RunLine(line, error)) {
-            out_ << json{{"error", error}, {"line", number}}.dump() << '\n';
+            WriteLine(out_, json{{"error", error}, {"line", number}});
             std::fprintf(stderr, "%.*s:%d: %s\n", static_cast<int>(scriptName.size()),
                          scriptName.data(), number, error.c_str());
             out_.flush();

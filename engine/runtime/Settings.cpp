@@ -1,15 +1,34 @@
 #include "engine/runtime/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <system_error>
 
 #include "engine/runtime/StartupFaults.h"
+#include "platform/Format.h"
 #include "platform/Settings.h"
 
 namespace qw {
 namespace {
+namespace fs = std::filesystem;
+
+// Every setting the program reads. A name in the file that is not here is a typo to report.
+constexpr engine::KnownSetting kKnownSettings[] = {
+    {"audio.volume", "the sound volume, from 0 (silent) to 1 (full)"},
+    {"chat.api_key", "the chat service's API key", true},
+    {"chat.show_replies", "whether the chat shows the service's replies (on or off)"},
+    {"data.dir", "the save folder (as --data-dir)"},
+    {"links.dialog_store", "the store page the island's dialog opens"},
+    {"links.instagram", "the maker's Instagram page (main menu)"},
+    {"links.store1", "the store page of the maker's first other game (main menu)"},
+    {"links.store2", "the store page of the maker's second other game (main menu)"},
+    {"links.tiktok", "the maker's TikTok page (main menu)"},
+    {"net.reachability", "the network reachability reported on a desktop run"},
+};
+
 std::map<std::string, std::string, std::less<>>& FileSettings() {
     static std::map<std::string, std::string, std::less<>> settings;
     return settings;
@@ -29,7 +48,20 @@ bool ValidName(std::string_view name) {
             return false;
     return true;
 }
+
+std::string KnownNames() {
+    std::string names;
+    for (const engine::KnownSetting& s : kKnownSettings) {
+        if (!names.empty()) names += ", ";
+        names += s.name;
+    }
+    return names;
+}
 }  // namespace
+
+std::span<const engine::KnownSetting> engine::KnownSettings() {
+    return kKnownSettings;
+}
 
 std::string engine::SettingEnvironmentName(std::string_view name) {
     std::string env = "QUIZWORLD_";
@@ -58,48 +90,75 @@ bool Settings::GetFlag(std::string_view name, bool defaultValue) {
     for (const char* off : {"0", "false", "off", "no"})
         if (word == off) return false;
     engine::StartupFaults::Report(
-        "setting " + std::string(name) + " = \"" + *value +
+        "setting " + std::string(name) + " = \"" + Excerpt(*value) +
         "\" is not on or off (1/0, true/false, on/off, yes/no); it stays " +
         (defaultValue ? "on" : "off"));
     return defaultValue;
 }
 
-std::filesystem::path engine::DefaultSettingsFile() {
+fs::path engine::DefaultSettingsFile() {
     if (const char* explicitFile = std::getenv("QUIZWORLD_SETTINGS")) return explicitFile;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return std::filesystem::path(config) / "quizworld" / "settings.conf";
+        return fs::path(config) / "quizworld" / "settings.conf";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "quizworld" / "settings.conf";
+        return fs::path(home) / ".config" / "quizworld" / "settings.conf";
     return {};
 }
 
-bool engine::LoadSettingsFile(const std::filesystem::path& file, bool required) {
+engine::SettingsFileStatus engine::LoadSettingsFile(const fs::path& file, bool required) {
     FileSettings().clear();
-    if (file.empty()) return true;
-    std::ifstream in(file);
-    if (!in) {
-        if (required || std::filesystem::exists(file))
-            StartupFaults::Report("settings file " + file.string() + " cannot be read");
-        return !required && !std::filesystem::exists(file);
+    if (file.empty()) return SettingsFileStatus::Loaded;
+    // The non-throwing checks: a folder on the way that cannot be searched is a fault to report,
+    // not a reason to stop.
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) {
+        StartupFaults::Report("settings file " + file.string() +
+                              " is a folder; give the settings file itself");
+        return SettingsFileStatus::Unusable;
     }
-    bool ok = true;
+    if (status.type() == fs::file_type::not_found && !required) return SettingsFileStatus::Loaded;
+    std::ifstream in(file);
+    if (!in || ec) {
+        std::string why = ec ? ec.message() : "cannot be opened";
+        if (status.type() == fs::file_type::not_found) why = "does not exist";
+        StartupFaults::Report("settings file " + file.string() + " cannot be read (" + why +
+                              "); the defaults are used");
+        return SettingsFileStatus::Unusable;
+    }
+    SettingsFileStatus result = SettingsFileStatus::Loaded;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
         const std::string trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         const auto eq = trimmed.find('=');
         const std::string name = eq == std::string::npos ? trimmed : Trim(trimmed.substr(0, eq));
         if (eq == std::string::npos || !ValidName(name)) {
-            StartupFaults::Report(file.string() + ":" + std::to_string(number) +
-                                  ": expected 'name = value', found \"" + trimmed + "\"");
-            ok = false;
+            // A secret's line is not echoed, even when it is mistyped.
+            const auto secret = std::find_if(std::begin(kKnownSettings), std::end(kKnownSettings),
+                                             [&](const engine::KnownSetting& s) {
+                                                 return s.secret && trimmed.starts_with(s.name);
+                                             });
+            StartupFaults::Report(where + "expected 'name = value', found " +
+                                  (secret != std::end(kKnownSettings)
+                                       ? std::string(secret->name) + " and a value not shown"
+                                       : "\"" + Excerpt(trimmed) + "\""));
+            result = SettingsFileStatus::HadFaults;
+            continue;
+        }
+        if (std::none_of(std::begin(kKnownSettings), std::end(kKnownSettings),
+                         [&](const engine::KnownSetting& s) { return name == s.name; })) {
+            StartupFaults::Report(where + "unknown setting \"" + Excerpt(name) +
+                                  "\", ignored (the settings are " + KnownNames() + ")");
+            result = SettingsFileStatus::HadFaults;
             continue;
         }
         FileSettings()[name] = Trim(trimmed.substr(eq + 1));
     }
-    return ok;
+    return result;
 }
 
 }  // namespace qw

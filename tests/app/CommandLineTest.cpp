@@ -13,6 +13,7 @@
 namespace qw {
 namespace {
 using testing::HasSubstr;
+using testing::Not;
 namespace fs = std::filesystem;
 
 struct Result {
@@ -20,12 +21,14 @@ struct Result {
     std::string out;  // stdout and stderr together
 };
 
-Result RunQuizworld(const std::string& arguments, const std::string& input = "") {
+// `environment` is "NAME=VALUE ..." for the program's environment.
+Result RunQuizworld(const std::string& arguments, const std::string& input = "",
+                    const std::string& environment = "") {
     test::TempDir scratch;
     const fs::path in = scratch.path() / "stdin";
     std::ofstream(in) << input;
-    const std::string command =
-        std::string(QW_QUIZWORLD) + " " + arguments + " <" + in.string() + " 2>&1";
+    const std::string command = "env " + environment + " " + std::string(QW_QUIZWORLD) + " " +
+                                arguments + " <" + in.string() + " 2>&1";
     Result r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -91,12 +94,71 @@ TEST_F(CommandLine, ADamagedSaveFileIsSetAsideAndNamed) {
     EXPECT_TRUE(setAside);
 }
 
-TEST_F(CommandLine, UsageErrorsExitWith2) {
+TEST_F(CommandLine, UsageErrorsExitWith2OnOneLine) {
     for (const char* arguments : {"--seed many", "--frobnicate", "session"}) {
         const Result r = RunQuizworld(arguments);
         EXPECT_EQ(r.code, 2) << arguments << "\n" << r.out;
-        EXPECT_THAT(r.out, HasSubstr("usage:")) << arguments;
+        EXPECT_THAT(r.out, HasSubstr("; see quizworld --help\n")) << arguments;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
+    EXPECT_THAT(RunQuizworld("--help").out, HasSubstr("usage:"));
+}
+
+TEST_F(CommandLine, AFolderGivenAsAFileIsNamedAndExitsWith2) {
+    test::TempDir folder;
+    const std::string name = folder.path().string();
+    const Result session = RunQuizworld("session " + name + " " + DataDir());
+    EXPECT_EQ(session.code, 2) << session.out;
+    EXPECT_THAT(session.out, HasSubstr("session file " + name + " is a folder"));
+    const Result settings = RunQuizworld("session - --settings " + name + " " + DataDir(), "");
+    EXPECT_EQ(settings.code, 2) << settings.out;
+    EXPECT_THAT(settings.out, HasSubstr("settings file " + name + " is a folder"));
+}
+
+class SettingsFile : public CommandLine {
+  protected:
+    test::TempDir config;
+    fs::path file = config.path() / "settings.conf";
+    Result Run(const std::string& text, const std::string& script = "store\n") {
+        std::ofstream(file) << text;
+        return RunQuizworld("session - --settings " + file.string() + " " + DataDir(), script);
+    }
+};
+
+TEST_F(SettingsFile, AnUnknownNameIsReportedWithFileAndLineAndTheRunGoesOn) {
+    const Result r = Run("# sound\naudio.volume = 0.5\naudio.volum = 0.5\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(file.string() + ":3: unknown setting \"audio.volum\""));
+    EXPECT_THAT(r.out, Not(HasSubstr(":2:")));
+}
+
+TEST_F(SettingsFile, ABadLineIsEchoedCutShort) {
+    const Result r = Run(std::string(20'000'000, 'x') + "\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_THAT(r.out, HasSubstr(file.string() + ":1: expected 'name = value', found \"" +
+                                 std::string(200, 'x') + "\u2026\""));
+    EXPECT_LT(r.out.size(), 2000u);
+}
+
+TEST_F(SettingsFile, DataDirMovesTheSaveFolder) {
+    test::TempDir saves;
+    std::ofstream(file) << "data.dir = " << saves.path().string() << "\n";
+    const Result r = RunQuizworld("session - --settings " + file.string(), "scene Island\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(saves.path() / "save.db"));
+}
+
+// A configuration folder that cannot be looked into (here a loop of links, which stops root as
+// well) is a settings fault; the game goes on with the defaults.
+TEST_F(CommandLine, AConfigFolderThatCannotBeSearchedIsReportedAndTheRunGoesOn) {
+    test::TempDir home;
+    fs::create_directory_symlink(home.path() / "loop", home.path() / "loop");
+    const Result r =
+        RunQuizworld("session - " + DataDir(), "store\n",
+                     "-u QUIZWORLD_SETTINGS XDG_CONFIG_HOME=" + (home.path() / "loop").string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("settings file " + (home.path() / "loop").string()));
+    EXPECT_THAT(r.out, HasSubstr("{\"store\":"));
 }
 
 }  // namespace

@@ -97,6 +97,17 @@ TEST_F(SessionRunnerTest, BadLinesStopWithTheirNumber) {
         {"scene Counter\nframes 2 0\n", "DT must be a positive number of seconds, got \"0\""},
         {"scene Counter\nkey Hyper\n", "unknown key \"Hyper\""},
         {"scene Counter\nnet wifi\n", "net needs none, carrier or local, got \"wifi\""},
+        // A mistyped count would run until killed.
+        {"scene Counter\nframes 99999999999999\n",
+         "frames 99999999999999 runs more than 3600 seconds or 3600000 frames; split it into "
+         "several commands"},
+        {"scene Counter\nrun 1e9\n",
+         "run 1e9 runs more than 3600 seconds or 3600000 frames; split it into several commands"},
+        {"scene Counter\nrun 1 1e-9\n",
+         "run 1 1e-9 runs more than 3600 seconds or 3600000 frames; split it into several "
+         "commands"},
+        {"scene Counter\n" + std::string(100000, 'x') + "\n",
+         "unknown command \"" + std::string(200, 'x') + "\u2026\""},
     };
     for (const auto& c : cases) {
         std::vector<json> lines;
@@ -105,6 +116,28 @@ TEST_F(SessionRunnerTest, BadLinesStopWithTheirNumber) {
         EXPECT_EQ(lines.back()["error"], c.error);
         EXPECT_EQ(lines.back()["line"], std::count(c.script.begin(), c.script.end(), '\n'));
     }
+}
+
+TEST_F(SessionRunnerTest, AnHourOfFramesIsTheMostOneCommandRuns) {
+    std::vector<json> lines;
+    ASSERT_EQ(Run("scene Counter\nrun 3600 0.25\nframes 14400 0.25\ndump Root\n", lines), 0);
+    EXPECT_FLOAT_EQ(lines.back()["dump"]["time"].get<float>(), 7200.0f);
+}
+
+// Texts typed, read from the save or from the script itself may hold bytes that are not UTF-8;
+// every line printed is still JSON, with U+FFFD in their place.
+TEST_F(SessionRunnerTest, BytesThatAreNotUtf8AreReplacedInEveryLine) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::vector<json> lines;
+    ASSERT_EQ(Run("scene Counter\ntype Root/Panel/Name caf\xE9\ndump Root/Panel/Name\n", lines), 0);
+    EXPECT_EQ(lines.at(0)["dump"]["object"]["input"]["text"], "caf" + replacement);
+
+    store().SetString("Latin1", "na\xEFve");
+    ASSERT_EQ(Run("store\n", lines), 0);
+    EXPECT_EQ(lines.at(1)["store"][0]["value"], "na" + replacement + "ve");
+
+    ASSERT_EQ(Run("\xFF\xFE\n", lines), 2);
+    EXPECT_EQ(lines.at(2)["error"], "unknown command \"" + replacement + replacement + "\"");
 }
 
 }  // namespace

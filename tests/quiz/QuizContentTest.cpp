@@ -332,6 +332,21 @@ INSTANTIATE_TEST_SUITE_P(
                        f.files["media/clip.avi"] = "avi";
                    },
                    {{kL1, 4, "videoClip", "\"media/clip.avi\" is not a video file"}}},
+        // Numbers the JSON reader cannot hold are faults of their field, not a stop.
+        BrokenCase{"LevelNumberTooLarge",
+                   [](Fixture& f) {
+                       f.categories.erase("level2.json");
+                       f.files["level2.json"] = R"({"level": 1e400, "questions": []})";
+                   },
+                   {{"level2.json", 0, "level", "number out of range: 1e400"}}},
+        BrokenCase{"OptionNumberTooLarge",
+                   [](Fixture& f) {
+                       f.categories.erase("level2.json");
+                       f.files["level2.json"] =
+                           R"({"level": 2, "questions": [{"correctAns": "1"},)"
+                           R"( {"questionInfo": "?", "options": ["1", -2e999]}]})";
+                   },
+                   {{"level2.json", 2, "options", "number out of range: -2e999"}}},
         BrokenCase{"LevelOutOfRange", [](Fixture& f) { f.categories["level2.json"]["level"] = 5; },
                    {{"level2.json", 0, "level", "must be 1 to 3, found 5"}}},
         BrokenCase{"TooFewCategories", [](Fixture& f) { f.categories.erase("level3.json"); },

@@ -72,7 +72,9 @@ class ScreenshotUsageTest : public ScreenshotTest, public ::testing::WithParamIn
 
 TEST_P(ScreenshotUsageTest, BadCommandLineIsAUsageError) {
     EXPECT_EQ(RunGame(GetParam().arguments), 2) << Output();
-    EXPECT_NE(Output().find("usage:"), std::string::npos);
+    // One line that names the mistake and points at the help, without the whole usage text.
+    EXPECT_NE(Output().find("see quizworld --help"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("usage:"), std::string::npos) << Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(

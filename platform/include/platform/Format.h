@@ -1,7 +1,9 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/Types.h"
 
@@ -28,6 +30,15 @@ inline std::string FormatNumber(int value) {
 // A vector as "(x, y, z)", each number as FormatNumber writes it.
 inline std::string FormatVector(Vector3 v) {
     return "(" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + ", " + FormatNumber(v.z) + ")";
+}
+
+// Outside input echoed in a message: at most `limit` bytes, cut before a UTF-8 sequence that would
+// not fit, then "…", so a 20 MB line makes a short message.
+inline std::string Excerpt(std::string_view text, std::size_t limit = 200) {
+    if (text.size() <= limit) return std::string(text);
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "\u2026";
 }
 
 }  // namespace qw
