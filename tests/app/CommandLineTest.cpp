@@ -140,6 +140,13 @@ TEST_F(SettingsFile, ABadLineIsEchoedCutShort) {
     EXPECT_LT(r.out.size(), 2000u);
 }
 
+TEST_F(SettingsFile, AMistypedSecretLineIsNotEchoed) {
+    const Result r = Run("chat.api_key: sk-do-not-show\n");
+    EXPECT_THAT(r.out, HasSubstr(file.string() + ":1: expected 'name = value', found "
+                                                 "chat.api_key and a value not shown"));
+    EXPECT_THAT(r.out, Not(HasSubstr("sk-do-not-show")));
+}
+
 TEST_F(SettingsFile, DataDirMovesTheSaveFolder) {
     test::TempDir saves;
     std::ofstream(file) << "data.dir = " << saves.path().string() << "\n";
