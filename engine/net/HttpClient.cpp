@@ -24,10 +24,11 @@ std::string HttpResponse::Header(std::string_view name) const {
     return {};
 }
 
-HttpTransportError::HttpTransportError(std::string url, std::string reason)
+HttpTransportError::HttpTransportError(std::string url, std::string reason, bool timedOut)
     : TaskError("no answer from " + url + ": " + reason),
       url_(std::move(url)),
-      reason_(std::move(reason)) {}
+      reason_(std::move(reason)),
+      timedOut_(timedOut) {}
 
 namespace {
 
@@ -157,8 +158,8 @@ struct HttpClient::Impl final : FrameSystem {
                 curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
                 t->source.SetResult(std::move(t->response));
             } else {
-                t->source.SetError(
-                    std::make_exception_ptr(HttpTransportError(t->request.url, Reason(*t, code))));
+                t->source.SetError(std::make_exception_ptr(HttpTransportError(
+                    t->request.url, Reason(*t, code), code == CURLE_OPERATION_TIMEDOUT)));
             }
         }
     }

@@ -47,13 +47,16 @@ struct HttpResponse {
 
 class HttpTransportError : public TaskError {
   public:
-    HttpTransportError(std::string url, std::string reason);
+    HttpTransportError(std::string url, std::string reason, bool timedOut = false);
     const std::string& url() const noexcept { return url_; }
     // What went wrong, for a person: "connection refused", "timed out after 10 s", ...
     const std::string& reason() const noexcept { return reason_; }
+    // No connection or no answer within the request's time-outs.
+    bool timedOut() const noexcept { return timedOut_; }
 
   private:
     std::string url_, reason_;
+    bool timedOut_ = false;
 };
 
 class HttpClient {

@@ -195,6 +195,7 @@ TEST_F(HttpClientTest, TransportFailuresNameTheAddressAndTheReason) {
             Result(task);
         } catch (const HttpTransportError& e) {
             EXPECT_EQ(e.url(), c.request.url);
+            EXPECT_EQ(e.timedOut(), c.reason.rfind("no answer within", 0) == 0);
             if (!c.reason.empty()) {
                 EXPECT_EQ(e.reason(), c.reason);
                 EXPECT_EQ(std::string(e.what()),

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "LocalHttpServer.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/OpenAIChatClient.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/StartupFaults.h"
+#include "online/ChatGPT.h"
+#include "online/ChatView.h"
+#include "platform/Scene.h"
+
+namespace qw::engine {
+namespace {
+
+using test::LocalHttpServer;
+constexpr const char* kKey = "sk-proj-Ab3_dEf-0123456789xyzXYZ";
+
+std::string Choices(const std::vector<std::string>& contents) {
+    nlohmann::json choices = nlohmann::json::array();
+    for (const auto& c : contents)
+        choices.push_back({{"index", choices.size()},
+                           {"message", {{"role", "assistant"}, {"content", c}}},
+                           {"finish_reason", "stop"}});
+    return nlohmann::json{{"id", "chatcmpl-1"}, {"object", "chat.completion"}, {"choices", choices}}
+        .dump();
+}
+
+std::string ErrorBody(const std::string& message) {
+    return nlohmann::json{{"error", {{"message", message}, {"type", "invalid_request_error"}}}}
+        .dump();
+}
+
+// The chat character and its panel's view, with the real client aimed at a local server.
+class ChatClientTest : public test::EngineTest {
+  protected:
+    void Load(const std::string& baseUrl, long timeoutMs = 2000) {
+        Runtime::Get().InstallChatClientFactory(
+            [baseUrl, timeoutMs](const std::string& key, const std::optional<std::string>& org) {
+                return std::make_shared<OpenAIChatClient>(key, org, baseUrl, timeoutMs);
+            });
+        setenv("QUIZWORLD_CHAT_API_KEY", kKey, 1);
+        LoadScene([](Scene& scene) {
+            auto& chat = scene.CreateObject("ChatGPT").AddComponent<ChatGPT>();
+            SceneObject& panel = scene.CreateObject("Panel");
+            auto& view = panel.AddComponent<ChatView>();
+            view.chat = chat;
+            view.input = panel.CreateChild("Input").AddComponent<InputField>();
+            view.questionText = panel.CreateChild("Question").AddComponent<TextLabel>();
+            view.replyText = panel.CreateChild("Reply").AddComponent<TextLabel>();
+        });
+        Frames(1);  // the chat character makes its client with the key
+        unsetenv("QUIZWORLD_CHAT_API_KEY");
+        TakeLog();
+    }
+    void TearDown() override {
+        unsetenv("QUIZWORLD_CHAT_API_KEY");
+        test::EngineTest::TearDown();
+    }
+    // Sends `text` through the panel and steps frames until the reply label changes from "…".
+    std::string Ask(const std::string& text) {
+        At<InputField>("Panel/Input").SetText(text);
+        At<ChatView>("Panel").Send();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (Reply() == ChatView::kWaiting && std::chrono::steady_clock::now() < giveUp) {
+            HttpClient::Get().WaitForActivity(20);
+            Frames(1);
+        }
+        return Reply();
+    }
+    std::string Reply() { return At<TextLabel>("Panel/Reply").text(); }
+};
+
+TEST_F(ChatClientTest, PostsOneUserMessageWithTheBearerKeyAndReadsTheFirstChoice) {
+    LocalHttpServer server([](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, Choices({"Four.", "4"})};
+    });
+    Load(server.BaseUrl() + "/");
+    EXPECT_EQ(Ask("What is 2 + 2?"), "Four.");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/v1/chat/completions");
+    EXPECT_EQ(requests[0].headers.at("authorization"), std::string("Bearer ") + kKey);
+    EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
+    EXPECT_EQ(requests[0].headers.count("openai-organization"), 0u);
+    EXPECT_EQ(nlohmann::json::parse(requests[0].body),
+              (nlohmann::json{{"model", "gpt-3.5-turbo"},
+                              {"messages", {{{"role", "user"}, {"content", "What is 2 + 2?"}}}}}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"info: Mengirim permintaan ke OpenAI...",
+                                                   "info: Respon dari OpenAI: Four."}));
+}
+
+// Every answer the service can give ends in one log line, and none of them shows the key.
+TEST_F(ChatClientTest, EachAnswerEndsInItsLogLineAndTheViewsWords) {
+    struct Case {
+        const char* name;
+        LocalHttpServer::Response response;
+        std::string line;
+        std::string shown;
+    };
+    const std::string failed = "error: Terjadi error saat mengirim permintaan: ";
+    const Case cases[] = {
+        {"success",
+         {200, Choices({"Salt from rocks."})},
+         "info: Respon dari OpenAI: Salt from rocks.",
+         "Salt from rocks."},
+        {"empty choices",
+         {200, Choices({})},
+         "error: Tidak ada pilihan dari respon OpenAI!",
+         "The chat robot gave no answer. Try asking again."},
+        {"no choices",
+         {200, R"({"id":"x"})"},
+         "error: Tidak ada pilihan dari respon OpenAI!",
+         "The chat robot gave no answer. Try asking again."},
+        {"401 naming the key",
+         {401, ErrorBody(std::string("Incorrect API key provided: ") + kKey + ".")},
+         failed + "Incorrect API key provided: [the API key].",
+         "The chat service did not accept this device's key."},
+        {"429",
+         {429, ErrorBody("Rate limit reached for gpt-3.5-turbo")},
+         failed + "Rate limit reached for gpt-3.5-turbo",
+         "The chat service is busy. Try again in a moment."},
+        {"500 without JSON",
+         {500, "<html>oops</html>", "text/html"},
+         failed + "the chat service answered with HTTP status 500",
+         "The chat service could not answer (error 500). Try again later."},
+        {"bad JSON",
+         {200, "{\"choices\": [", "application/json"},
+         failed + "the chat service's answer is not JSON",
+         "The chat service's answer could not be read. Try again."},
+        {"choices not a list",
+         {200, R"({"choices": {"a": 1}})"},
+         failed + "\"choices\" in the chat answer is not a list",
+         "The chat service's answer could not be read. Try again."},
+        {"choice without a message",
+         {200, R"({"choices": [{"index": 0}]})"},
+         failed + "choice 0 of the chat answer has no message",
+         "The chat service's answer could not be read. Try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([&](const LocalHttpServer::Request&) { return c.response; });
+        Load(server.BaseUrl());
+        EXPECT_EQ(Ask("Why is the sea salty?"), c.shown);
+        const auto log = TakeLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1], c.line);
+        for (const auto& line : log) EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+    }
+}
+
+TEST_F(ChatClientTest, ASlowServiceTimesOutAndAnAbsentOneIsUnreachable) {
+    {
+        LocalHttpServer server([](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response{200, Choices({"late"}), "application/json",
+                                             std::chrono::milliseconds(3000)};
+        });
+        Load(server.BaseUrl(), 300);
+        EXPECT_EQ(Ask("Hi"), "The chat service took too long to answer. Try again.");
+        const auto log = TakeLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].rfind("error: Terjadi error saat mengirim permintaan: ", 0), 0u) << log[1];
+        EXPECT_EQ(log[1].find(kKey), std::string::npos);
+    }
+    std::string closedPort;
+    {
+        LocalHttpServer server(
+            [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{}; });
+        closedPort = server.BaseUrl();
+    }
+    Load(closedPort);
+    EXPECT_EQ(Ask("Hi"), "The chat service cannot be reached. Check the connection and try again.");
+    // The view names neither the key nor the address.
+    EXPECT_EQ(Reply().find("127.0.0.1"), std::string::npos);
+}
+
+TEST_F(ChatClientTest, TheBaseAddressIsASetting) {
+    struct Case {
+        const char* value;
+        std::string base;
+        bool fault;
+    };
+    const Case cases[] = {{nullptr, "https://api.openai.com", false},
+                          {"http://127.0.0.1:9", "http://127.0.0.1:9", false},
+                          {"ftp://example.test", "", true},
+                          {"api.openai.com", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value) {
+            setenv("QUIZWORLD_CHAT_BASE_URL", c.value, 1);
+        } else {
+            unsetenv("QUIZWORLD_CHAT_BASE_URL");
+        }
+        std::string fault;
+        EXPECT_EQ(OpenAIChatClient::BaseUrlSetting(&fault), c.base);
+        EXPECT_EQ(!fault.empty(), c.fault);
+    }
+    // A bad address sends nothing: every request fails with the fault, reported once.
+    setenv("QUIZWORLD_CHAT_BASE_URL", "api.openai.com", 1);
+    setenv("QUIZWORLD_CHAT_API_KEY", kKey, 1);
+    StartupFaults::Clear();
+    LoadScene([](Scene& scene) { scene.CreateObject("ChatGPT").AddComponent<ChatGPT>(); });
+    Frames(1);
+    unsetenv("QUIZWORLD_CHAT_BASE_URL");
+    unsetenv("QUIZWORLD_CHAT_API_KEY");
+    EXPECT_EQ(StartupFaults::All().size(), 1u);
+    TakeLog();
+    At<ChatGPT>("ChatGPT").StartChatGPTRequest("Hi");
+    Frames(2);
+    const auto log = TakeLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].find("chat.base_url"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qw::engine
