@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 constexpr engine::KnownSetting kKnownSettings[] = {
     {"audio.volume", "the sound volume, from 0 (silent) to 1 (full)"},
     {"chat.api_key", "the chat service's API key", true},
+    {"chat.base_url", "the chat-completions service's address (default https://api.openai.com)"},
     {"chat.show_replies", "whether the chat shows the service's replies (on or off)"},
     {"data.dir", "the save folder (as --data-dir)"},
     {"links.dialog_store", "the store page the island's dialog opens"},
