@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "WindowTest.h"
+#include "online/LeaderboardController.h"
 
 namespace qw::test {
 namespace {
@@ -103,6 +104,26 @@ TEST_F(UiDrawingTest, LabelTextIsDrawnInTheColoursOfItsMarkup) {
     auto empty = Capture();
     EXPECT_EQ(CountNear(empty, r, kBlack, 0.02f),
               static_cast<int>(r.width) * static_cast<int>(r.height));
+}
+
+// A leaderboard row draws someone's name as its own text: mark-up typed into the name is not
+// drawn as a colour, and the name keeps the row's black.
+TEST_F(UiDrawingTest, ALeaderboardNameCannotRestyleItsRow) {
+    constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+    const UiPlacement box = UiPlacement::At({0.5f, 0.5f}, {0, 0}, {1000, 200});
+    LoadUi([&](SceneObject& canvas) {
+        SceneObject& panel = AddBox(canvas, "Panel", box, kGrey);
+        SceneObject& text = panel.CreateChild("Text");
+        text.AddComponent<TextLabel>(LeaderboardController::RowText(1, "<color=#FF0000>MM#1"),
+                                     kGrey);
+        text.AddComponent<TextStyle>(60.0f, TextAlign::Center, true);
+    });
+    Step();
+    auto image = Capture();
+    const ScreenRect r = Placed(box);
+    EXPECT_EQ(CountNear(image, r, kRed, 0.3f), 0);
+    EXPECT_GT(CountNear(image, r, kBlack), 1000);
+    EXPECT_GT(CountNear(image, r, kWhite), 50);  // the position
 }
 
 TEST_F(UiDrawingTest, LongTextWrapsInsideItsRectangle) {
