@@ -1,0 +1,235 @@
+#include "services/HttpServer.h"
+
+// Boost 1.74's Asio uses std::exchange without including <utility>.
+#include <utility>
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <charconv>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace qw::services {
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+namespace {
+
+tcp::endpoint ParseListen(const std::string& listen) {
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw std::runtime_error("--listen needs ADDR:PORT, got \"" + listen + "\"");
+    std::string host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    int port = -1;
+    const std::string portText = listen.substr(colon + 1);
+    auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (error != std::errc() || end != portText.data() + portText.size() || port < 0 ||
+        port > 65535)
+        throw std::runtime_error("--listen needs a port from 0 to 65535, got \"" + listen + "\"");
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+    if (ec) throw std::runtime_error("--listen needs a numeric address, got \"" + host + "\"");
+    return {address, static_cast<unsigned short>(port)};
+}
+
+}  // namespace
+
+class Connection;
+
+struct HttpServer::Impl {
+    Api& api;
+    const ServiceConfig& config;
+    net::io_context io;
+    tcp::acceptor acceptor;
+    std::atomic<bool> stopping{false};
+    std::mutex connectionsLock;
+    std::set<std::shared_ptr<Connection>> connections;
+
+    Impl(Api& a, const ServiceConfig& c, const tcp::endpoint& endpoint)
+        : api(a), config(c), acceptor(io) {
+        boost::system::error_code ec;
+        acceptor.open(endpoint.protocol(), ec);
+        if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor.bind(endpoint, ec);
+        if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+        if (ec)
+            throw std::runtime_error("cannot listen on " + endpoint.address().to_string() + ":" +
+                                     std::to_string(endpoint.port()) + ": " + ec.message());
+    }
+
+    void Accept();
+    void Forget(const std::shared_ptr<Connection>& c) {
+        std::lock_guard guard(connectionsLock);
+        connections.erase(c);
+    }
+};
+
+// One client connection: reads a request, answers it, and reads the next while the client
+// keeps the connection alive. Everything runs on the connection's strand.
+class Connection : public std::enable_shared_from_this<Connection> {
+  public:
+    Connection(HttpServer::Impl& server, tcp::socket socket)
+        : server_(server), stream_(std::move(socket)) {
+        boost::system::error_code ec;
+        auto remote = stream_.socket().remote_endpoint(ec);
+        address_ = ec ? "unknown" : remote.address().to_string();
+    }
+
+    void Start() {
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
+    }
+
+    // Closes the connection if it is waiting for a request; one being answered closes after it.
+    void StopWhenIdle() {
+        net::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->reading_) self->Close();
+        });
+    }
+
+  private:
+    void Read() {
+        if (server_.stopping) return Close();
+        parser_.emplace();
+        parser_->body_limit(server_.config.maxBodyBytes);
+        parser_->header_limit(static_cast<std::uint32_t>(server_.config.maxHeaderBytes));
+        stream_.expires_after(std::chrono::seconds(server_.config.readTimeoutSeconds));
+        reading_ = true;
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        reading_ = false;
+        if (ec == http::error::end_of_stream || ec == net::error::operation_aborted ||
+            ec == net::error::connection_reset || ec == net::error::eof)
+            return Close();
+        if (ec == beast::error::timeout) {
+            // A client that sent part of a request hears why it is dropped; an idle one does not.
+            if (buffer_.size() == 0 && !parser_->got_some()) return Close();
+            return Reply(server_.api.Reject(
+                             ServiceError(408, "request_timeout", "the request came too slowly")),
+                         false);
+        }
+        if (ec == http::error::body_limit)
+            return Reply(server_.api.Reject(ServiceError(
+                             413, "body_too_large",
+                             "the body is larger than " +
+                                 std::to_string(server_.config.maxBodyBytes) + " bytes")),
+                         false);
+        if (ec == http::error::header_limit)
+            return Reply(server_.api.Reject(ServiceError(431, "headers_too_large",
+                                                         "the request headers are too large")),
+                         false);
+        if (ec)
+            return Reply(server_.api.Reject(
+                             ServiceError(400, "bad_request", "the request is not valid HTTP/1.1")),
+                         false);
+
+        const auto& request = parser_->get();
+        ApiRequest in;
+        in.method = std::string(request.method_string());
+        in.target = std::string(request.target());
+        in.authorization = std::string(request[http::field::authorization]);
+        in.body = request.body();
+        in.clientAddress = address_;
+        Reply(server_.api.Handle(in), request.keep_alive(), request.version());
+    }
+
+    void Reply(const ApiResponse& answer, bool keepAlive, unsigned version = 11) {
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(answer.status), version);
+        response->set(http::field::server, "quizworld-services");
+        response->set(http::field::content_type, answer.contentType);
+        if (answer.retryAfter > 0)
+            response->set(http::field::retry_after, std::to_string(answer.retryAfter));
+        if (!answer.allow.empty()) response->set(http::field::allow, answer.allow);
+        response->body() = answer.body;
+        response->keep_alive(keepAlive && !server_.stopping);
+        response->prepare_payload();
+        stream_.expires_after(std::chrono::seconds(server_.config.readTimeoutSeconds));
+        http::async_write(stream_, *response,
+                          [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+                              if (ec || !response->keep_alive()) return self->Close();
+                              self->Read();
+                          });
+    }
+
+    void Close() {
+        if (closed_) return;
+        closed_ = true;
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.close();
+        server_.Forget(shared_from_this());
+    }
+
+    HttpServer::Impl& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::string address_;
+    bool reading_ = false;
+    bool closed_ = false;
+};
+
+void HttpServer::Impl::Accept() {
+    acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (!acceptor.is_open() || stopping) return;
+        } else {
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto c = std::make_shared<Connection>(*this, std::move(socket));
+            {
+                std::lock_guard guard(connectionsLock);
+                connections.insert(c);
+            }
+            c->Start();
+        }
+        if (!stopping) Accept();
+    });
+}
+
+HttpServer::HttpServer(Api& api, const ServiceConfig& config, const std::string& listen)
+    : impl_(std::make_unique<Impl>(api, config, ParseListen(listen))) {}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::port() const {
+    return impl_->acceptor.local_endpoint().port();
+}
+
+void HttpServer::Run(int threads) {
+    impl_->Accept();
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back([this] { impl_->io.run(); });
+    impl_->io.run();
+    for (auto& t : pool) t.join();
+}
+
+void HttpServer::Stop() {
+    net::post(impl_->io, [impl = impl_.get()] {
+        if (impl->stopping.exchange(true)) return;
+        boost::system::error_code ignored;
+        impl->acceptor.close(ignored);
+        std::vector<std::shared_ptr<Connection>> open;
+        {
+            std::lock_guard guard(impl->connectionsLock);
+            open.assign(impl->connections.begin(), impl->connections.end());
+        }
+        for (auto& c : open) c->StopWhenIdle();
+    });
+}
+
+}  // namespace qw::services

@@ -1,0 +1,280 @@
+#include "services/Service.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "services/Crypto.h"
+
+namespace qw::services {
+namespace {
+
+constexpr int kSuffixes = 10000;
+
+ServiceError Unauthorized(const std::string& code, const std::string& message) {
+    return ServiceError(401, code, message);
+}
+
+// A device credential is the client's own random secret: at least 128 bits written as 32 or
+// more URL-safe characters.
+void CheckCredential(const std::string& credential) {
+    if (credential.size() < 32 || credential.size() > 256)
+        throw ServiceError(400, "invalid_credential",
+                           "deviceCredential must be 32 to 256 characters");
+    for (char c : credential)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+            throw ServiceError(400, "invalid_credential",
+                               "deviceCredential may hold only letters, digits, '-' and '_'");
+}
+
+std::string FullName(const std::pair<std::string, int>& name) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "#%04d", name.second);
+    return name.first + digits;
+}
+
+Entry ToEntry(const StoredScore& s, std::int64_t rank) {
+    return Entry{s.playerId, s.playerName, rank, s.score};
+}
+
+}  // namespace
+
+Service::Service(ServiceConfig config, std::unique_ptr<Storage> storage, WallClock wallClock,
+                 RateLimiter::Clock monotonic)
+    : config_(std::move(config)),
+      storage_(std::move(storage)),
+      now_(std::move(wallClock)),
+      players_(config_.rateLimits.playerPerSecond, config_.rateLimits.playerBurst, monotonic),
+      scores_(config_.rateLimits.scorePerSecond, config_.rateLimits.scoreBurst, monotonic),
+      addresses_(config_.rateLimits.addressPerSecond, config_.rateLimits.addressBurst, monotonic) {
+    for (const auto& board : config_.leaderboards)
+        caches_.emplace(board.id, std::make_unique<BoardCache>());
+}
+
+std::int64_t Service::UnixSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+SessionGrant Service::Grant(const std::string& playerId, bool created) {
+    SessionGrant grant;
+    grant.playerId = playerId;
+    grant.created = created;
+    grant.sessionToken = RandomHex(32);
+    grant.expiresAt = now_() + config_.sessionLifetimeSeconds;
+    const std::string hash = Sha256Hex(grant.sessionToken);
+    storage_->DropExpiredSessions(playerId, now_());
+    storage_->SaveSession(hash, {playerId, grant.expiresAt});
+    {
+        std::unique_lock guard(sessionsLock_);
+        if (sessions_.size() > 100000) sessions_.clear();
+        sessions_[hash] = {playerId, grant.expiresAt};
+    }
+    grant.playerName = PlayerName(playerId);
+    return grant;
+}
+
+SessionGrant Service::SignInAnonymously(const std::string& deviceCredential) {
+    CheckCredential(deviceCredential);
+    const std::string hash = Sha256Hex(deviceCredential);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (auto player = storage_->PlayerOfDevice(hash)) return Grant(*player, false);
+        const std::string playerId = RandomHex(16);
+        // Loses only to the same device signing in twice at once; the next round finds it.
+        if (storage_->CreatePlayer(playerId, hash)) return Grant(playerId, true);
+    }
+    throw ServiceError(503, "unavailable", "the sign-in could not be completed; try again");
+}
+
+SessionGrant Service::Refresh(const std::string& playerId, const std::string& deviceCredential) {
+    CheckCredential(deviceCredential);
+    auto owner = storage_->PlayerOfDevice(Sha256Hex(deviceCredential));
+    if (!owner || *owner != playerId)
+        throw Unauthorized("invalid_credential", "the device credential does not match the player");
+    return Grant(playerId, false);
+}
+
+std::string Service::Authenticate(const std::string& sessionToken) {
+    if (sessionToken.empty())
+        throw Unauthorized("missing_token", "this request needs a session token");
+    const std::string hash = Sha256Hex(sessionToken);
+    std::optional<StoredSession> session;
+    {
+        std::shared_lock guard(sessionsLock_);
+        if (auto it = sessions_.find(hash); it != sessions_.end()) session = it->second;
+    }
+    if (!session) {
+        session = storage_->FindSession(hash);
+        if (!session) throw Unauthorized("invalid_token", "the session token is not valid");
+        std::unique_lock guard(sessionsLock_);
+        if (sessions_.size() > 100000) sessions_.clear();
+        sessions_[hash] = *session;
+    }
+    if (session->expiresAt <= now_())
+        throw Unauthorized("session_expired", "the session has expired; refresh it");
+    return session->playerId;
+}
+
+void Service::LimitAddress(const std::string& address) {
+    if (!config_.rateLimits.enabled) return;
+    if (int wait = addresses_.Take(address))
+        throw ServiceError(429, "rate_limited", "too many requests from this address", wait);
+}
+
+void Service::LimitPlayer(const std::string& playerId) {
+    if (!config_.rateLimits.enabled) return;
+    if (int wait = players_.Take(playerId))
+        throw ServiceError(429, "rate_limited", "too many requests from this player", wait);
+}
+
+std::string Service::PlayerName(const std::string& playerId) {
+    auto name = storage_->PlayerName(playerId);
+    return name ? FullName(*name) : std::string();
+}
+
+std::string Service::NameFault(const std::string& name) {
+    if (name.empty() || name.size() > 32) return "name must be 1 to 32 bytes";
+    // UTF-8 by RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        std::size_t length;
+        char32_t code;
+        if (b < 0x80) {
+            length = 1;
+            code = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            code = b & 0x07;
+        } else {
+            return "name is not valid UTF-8";
+        }
+        if (i + length > name.size()) return "name is not valid UTF-8";
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(name[i + k]);
+            if ((c & 0xC0) != 0x80) return "name is not valid UTF-8";
+            code = (code << 6) | (c & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return "name is not valid UTF-8";
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            return "name must not hold control characters";
+        i += length;
+    }
+    return {};
+}
+
+std::string Service::Rename(const std::string& playerId, const std::string& chosen) {
+    if (std::string fault = NameFault(chosen); !fault.empty())
+        throw ServiceError(400, "invalid_name", fault);
+    thread_local std::mt19937 random(static_cast<unsigned>(std::stoul(RandomHex(4), nullptr, 16)));
+    const auto current = storage_->PlayerName(playerId);
+    if (current && current->first == chosen) return FullName(*current);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::set<int> taken = storage_->TakenSuffixes(chosen, playerId);
+        if (taken.size() >= kSuffixes)
+            throw ServiceError(409, "name_unavailable",
+                               "all " + std::to_string(kSuffixes) +
+                                   " suffixes of this name are taken; choose another name");
+        // The player keeps the suffix they have when it is free under the new name.
+        int suffix = current ? current->second
+                             : std::uniform_int_distribution<int>(0, kSuffixes - 1)(random);
+        if (taken.count(suffix)) {
+            suffix = std::uniform_int_distribution<int>(0, kSuffixes - 1)(random);
+            while (taken.count(suffix)) suffix = (suffix + 1) % kSuffixes;
+        }
+        if (storage_->SetPlayerName(playerId, chosen, suffix)) {
+            for (const auto& board : config_.leaderboards) Invalidate(board.id);
+            return FullName({chosen, suffix});
+        }
+    }
+    throw ServiceError(409, "name_unavailable", "this name is in demand; try again");
+}
+
+const LeaderboardConfig& Service::Board(const std::string& id) const {
+    const LeaderboardConfig* board = config_.Find(id);
+    if (!board) throw ServiceError(404, "unknown_leaderboard", "no leaderboard has this id");
+    return *board;
+}
+
+void Service::Invalidate(const std::string& boardId) {
+    BoardCache& cache = *caches_.find(boardId)->second;
+    std::lock_guard guard(cache.lock);
+    ++cache.version;
+    cache.valid = false;
+    cache.top.clear();
+}
+
+std::uint64_t Service::BoardVersion(const std::string& boardId) const {
+    auto it = caches_.find(boardId);
+    if (it == caches_.end()) return 0;
+    std::lock_guard guard(it->second->lock);
+    return it->second->version;
+}
+
+Entry Service::Submit(const std::string& playerId, const std::string& boardId, double score) {
+    const LeaderboardConfig& board = Board(boardId);
+    if (!std::isfinite(score) || score < board.minScore || score > board.maxScore) {
+        std::ostringstream message;
+        message << "score must be a number from " << board.minScore << " to " << board.maxScore;
+        throw ServiceError(400, "invalid_score", message.str());
+    }
+    if (config_.rateLimits.enabled) {
+        if (int wait = scores_.Take(playerId + "\n" + boardId))
+            throw ServiceError(429, "rate_limited", "too many scores on this leaderboard", wait);
+    }
+    const SubmitResult result = storage_->SubmitScore(board, playerId, score);
+    if (result.changed) Invalidate(boardId);
+    return ToEntry(result.entry, storage_->CountAhead(board, result.entry));
+}
+
+std::vector<Entry> Service::Scores(const std::string& boardId, int offset, int limit) {
+    const LeaderboardConfig& board = Board(boardId);
+    std::vector<Entry> entries;
+    if (offset + limit > kMaxPageSize) {
+        const auto stored = storage_->TopScores(board, offset, limit);
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            entries.push_back(ToEntry(stored[i], offset + static_cast<std::int64_t>(i)));
+        return entries;
+    }
+    BoardCache& cache = *caches_.find(boardId)->second;
+    std::unique_lock guard(cache.lock);
+    if (!cache.valid) {
+        const std::uint64_t version = cache.version;
+        guard.unlock();
+        auto top = storage_->TopScores(board, 0, kMaxPageSize);
+        guard.lock();
+        // A write that landed meanwhile made this read old: it is used once, never kept.
+        if (cache.version == version) {
+            cache.top = top;
+            cache.valid = true;
+        } else {
+            guard.unlock();
+            for (int i = offset; i < offset + limit && i < static_cast<int>(top.size()); ++i)
+                entries.push_back(ToEntry(top[i], i));
+            return entries;
+        }
+    }
+    for (int i = offset; i < offset + limit && i < static_cast<int>(cache.top.size()); ++i)
+        entries.push_back(ToEntry(cache.top[i], i));
+    return entries;
+}
+
+std::optional<Entry> Service::PlayerEntry(const std::string& boardId, const std::string& playerId) {
+    const LeaderboardConfig& board = Board(boardId);
+    auto stored = storage_->PlayerScore(board, playerId);
+    if (!stored) return std::nullopt;
+    return ToEntry(*stored, storage_->CountAhead(board, *stored));
+}
+
+}  // namespace qw::services
