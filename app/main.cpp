@@ -38,7 +38,7 @@ using namespace qw;
 namespace {
 
 constexpr const char* kUsage =
-    R"(usage: quizworld [OPTIONS]                 play in a window (with no display: the headless demo)
+    R"(usage: quizworld [--scene NAME] [OPTIONS]   play in a window (with no display: the headless demo)
        quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [--size WxH] [OPTIONS]
                                              draw what a player would see, off-screen, to a PNG
        quizworld --headless-demo [OPTIONS]   play a short demo session headless and print it
@@ -52,6 +52,8 @@ screenshots:
   --after SECONDS     game seconds to run (frames of 1/60 s) before the picture is taken
                       (default 1, or 0 after a session)
   --size WxH          the picture's size in pixels, such as 720x1280 (default 1280x720)
+  --scene NAME        the scene to play or draw (default: the game's first; "Explore" is the
+                      side-view course)
 options:
   --data-dir DIR      where the save file lives (default $QUIZWORLD_DATA_DIR, else
                       $XDG_DATA_HOME/quizworld, else ~/.local/share/quizworld)
@@ -69,6 +71,8 @@ struct Options {
     std::optional<std::string> screenshot, screenshotSession;
     std::optional<double> after;
     std::optional<std::pair<int, int>> size;
+    // The scene a window run or a picture starts in, instead of the game's first.
+    std::optional<std::string> scene;
     bool headlessDemo = false;
 };
 
@@ -131,6 +135,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             o.after = seconds;
+        } else if (a == "--scene") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.scene = *v;
         } else if (a == "--size") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -287,7 +295,7 @@ int RunHeadlessDemo(const fs::path& contentDir) {
 
 // A run in the window: the error screen when start-up found faults, then the first scene until
 // the player closes the window. Falls back to the headless demo when no display can be opened.
-int Play(const fs::path& contentDir, bool started) {
+int Play(const fs::path& contentDir, bool started, const std::string& scene) {
     auto& runtime = engine::Runtime::Get();
     std::string error;
     auto window = engine::GameWindow::Open({}, error, /*requireDisplay=*/true);
@@ -308,7 +316,7 @@ int Play(const fs::path& contentDir, bool started) {
         if (screen.Show(*window) == engine::ErrorScreen::Outcome::Closed || !started)
             return started ? 0 : 1;
     }
-    runtime.LoadSceneNow(FirstGameScene());
+    runtime.LoadSceneNow(scene);
     loop.Run();
     return 0;
 }
@@ -346,7 +354,8 @@ int Screenshot(const Options& o, bool started) {
             code = RunSession(*o.screenshotSession, *o.screenshotSession);
             if (code != 0) return code;
         }
-        if (SceneManager::ActiveSceneName().empty()) runtime.LoadSceneNow(FirstGameScene());
+        if (SceneManager::ActiveSceneName().empty())
+            runtime.LoadSceneNow(o.scene.value_or(FirstGameScene()));
         const double after = o.after.value_or(o.screenshotSession ? 0.0 : 1.0);
         constexpr double kFrame = 1.0 / 60.0;
         for (long i = 0, frames = std::lround(after / kFrame); i < frames; ++i)
@@ -390,19 +399,24 @@ int main(int argc, char** argv) {
     const bool reproducible = options->command == "session" || options->screenshot;
     Random::Seed(options->seed.value_or(reproducible ? 0 : std::random_device{}()));
     const bool started = StartUp(*options, contentDir);
+    const std::string scene = options->scene.value_or(FirstGameScene());
+    if (started && !SceneManager::HasScene(scene)) {
+        runtime.Shutdown();
+        return UsageError("--scene: there is no scene \"" + scene + "\"");
+    }
 
     int code = 0;
     if (options->screenshot) {
         code = Screenshot(*options, started);
     } else if (!started) {
         // Play still opens the window, to show the faults there as well.
-        code = play ? Play(contentDir, false) : 1;
+        code = play ? Play(contentDir, false, scene) : 1;
     } else if (options->command == "session") {
         code = RunSession(options->argument, options->argument);
     } else if (options->headlessDemo) {
         code = RunHeadlessDemo(contentDir);
     } else {
-        code = Play(contentDir, true);
+        code = Play(contentDir, true, scene);
     }
     runtime.Shutdown();
     return code;

@@ -14,6 +14,7 @@
 #include "platform/Format.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
+#include "platform/Physics2D.h"
 #include "platform/Physics3D.h"
 #include "platform/Scene.h"
 #include "platform/Sprites.h"
@@ -117,11 +118,20 @@ json VectorJson(Vector3 v) {
     return json::array({Number(v.x), Number(v.y), Number(v.z)});
 }
 
-// Sprites, animators, the joystick, cameras and 3D bodies.
+json VectorJson(Vector2 v) {
+    return json::array({Number(v.x), Number(v.y)});
+}
+
+// Sprites, animators, the joystick, cameras and 2D and 3D bodies.
 bool DescribeView(const Component& c, json& out) {
     if (auto* body = dynamic_cast<const Body3D*>(&c)) {
         out["body"] = {{"position", VectorJson(body->transform().position())},
                        {"velocity", VectorJson(body->velocity())}};
+        return true;
+    }
+    if (auto* body = dynamic_cast<const Body2D*>(&c)) {
+        out["body2d"] = {{"position", VectorJson(body->position())},
+                         {"velocity", VectorJson(body->velocity())}};
         return true;
     }
     if (auto* renderer = dynamic_cast<const SpriteRenderer*>(&c)) {

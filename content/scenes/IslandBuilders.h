@@ -75,6 +75,8 @@ Player BuildPlayer(Scene& scene, const Art& art);
 // The on-screen joystick on its own panel under the canvas; returns the panel.
 SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayout& layout,
                            PlayerController& controller);
+// The joystick's base and knob, filling `panel`.
+Joystick& MakeJoystick(SceneObject& panel, const Art& art);
 void BuildHealthPickups(Scene& scene);
 // The follow camera on the player.
 void BuildCamera(Scene& scene, SceneObject& player);

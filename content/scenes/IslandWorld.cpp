@@ -154,6 +154,11 @@ Player BuildPlayer(Scene& scene, const Art& art) {
 SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayout& layout,
                            PlayerController& controller) {
     SceneObject& panel = MakeUi(canvas, "JoystickPanel", layout.joystickPanel, art);
+    controller.joystick = MakeJoystick(panel, art);
+    return panel;
+}
+
+Joystick& MakeJoystick(SceneObject& panel, const Art& art) {
     SceneObject& base = panel.CreateChild("Joystick");
     base.AddComponent<UiRect>(UiPlacement::Fill());
     Joystick& joystick = base.AddComponent<Joystick>();
@@ -162,8 +167,7 @@ SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayo
     handle.AddComponent<UiRect>(UiPlacement::At({0.5f, 0.5f}, {0, 0}, {96, 96}));
     handle.AddComponent<Image>().SetSprite(art.Get("ui/joystick_handle.png", 96, 96));
     joystick.handle = handle;
-    controller.joystick = joystick;
-    return panel;
+    return joystick;
 }
 
 void BuildHealthPickups(Scene& scene) {

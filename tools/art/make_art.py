@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import characters  # noqa: E402
+import explore  # noqa: E402
 import items  # noqa: E402
 import terrain  # noqa: E402
 import ui  # noqa: E402
@@ -47,6 +48,14 @@ GROUPS = [
      items.shadow_frames),
     ("terrain", "Ground textures, 256 x 256, seamless in both directions: grass and sand.",
      terrain.terrain_frames),
+    ("explore", "The side-view course. ground_top (a grass lip over dirt) and ground_fill (dirt) "
+     "are 128 x 128 tiles, seamless across (fill also down); water_0 to _3 a 128 x 128 water tile "
+     "whose crests travel across over the loop, clear above the surface; sky 512 x 512 behind "
+     "everything; hills_far and hills_near 1024 x 256 bands, seamless across, for the parallax "
+     "layers; crab_walk_0 to _3 the patrolling crab, 128 x 96, feet on the bottom rows; "
+     "goal_flag 96 x 192, its pole's foot at the bottom.", explore.explore_frames),
+    ("foliage", "Island plants that bend around the player: grass_tuft 96 x 64 and bush "
+     "160 x 128, rooted on their bottom rows.", explore.foliage_frames),
 ]
 
 
