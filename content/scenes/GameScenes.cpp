@@ -2,16 +2,21 @@
 
 #include "content/scenes/ExploreScene.h"
 #include "content/scenes/IslandScene.h"
+#include "content/scenes/MainMenuScene.h"
+#include "menus/LoggerManager.h"
 
 namespace qw {
 
 void RegisterGameScenes(const QuizContent& content, const std::filesystem::path& contentDir) {
+    RegisterMainMenuScene(contentDir / "art");
     RegisterIslandScene(content, contentDir / "art");
     RegisterExploreScene(contentDir / "art");
+    // The running game outputs no log lines once its first scene is up.
+    LoggerManager::RegisterStartupStep();
 }
 
 const char* FirstGameScene() {
-    return kIslandSceneName;
+    return kMainMenuSceneName;
 }
 
 }  // namespace qw

@@ -22,6 +22,7 @@ namespace qw {
 class LeaderboardController;
 class QuizGameUI;
 class TeksInput;
+class QuizManager;
 }  // namespace qw
 
 namespace qw::island {
@@ -103,5 +104,19 @@ OnlineScreens BuildOnline(Scene& scene, SceneObject& canvas, const Art& art,
 // for them is the pause panel.
 SceneObject& BuildNameSettings(SceneObject& parent, TeksInput& nameScreen, const Art& art,
                                const IslandLayout& layout);
+
+// A character of the island: its sprite "npc/<picture>_idle_N.png" with a two-frame idle loop
+// and its shadow, standing 1.5 units north of its parent.
+SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
+                       const std::string& picture);
+
+// The characters that open the quiz: the guide beside the start with his introduction, and the
+// teacher with the leaderboards; the quiz panel's back button; the gate's play buttons opening
+// the quiz panel. After the economy and the leaderboard panels.
+void BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
+                     SceneObject& joystickPanel, SceneObject& quizPanel, QuizManager& manager);
+// The frame-rate label, the connectivity monitor with its label, the pause button and panel
+// over everything else, and the menu keys' handler.
+void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art);
 
 }  // namespace qw::island

@@ -37,27 +37,6 @@ constexpr float kNpcFrameRate = 2.0f;
 
 const char* const kLevelTexts[] = {"Level 1: free", "Level 2: 500 coins", "Level 3: 1000 coins"};
 
-// A character of the island: its sprite with a two-frame idle loop and its shadow.
-SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
-                       const std::string& picture) {
-    SceneObject& character = parent.CreateChild(std::move(name));
-    character.transform().SetLocalPosition(kCharacterOffset);
-    character.AddComponent<SpriteRenderer>(
-        art.Get("npc/" + picture + "_idle_0.png", kNpcWidth, kNpcHeight));
-    SpriteLook& look = character.AddComponent<SpriteLook>();
-    look.pixelsPerUnit = kNpcPixelsPerUnit;
-    look.shadow = art.Get("fx/shadow.png", 128, 48);
-    auto idle = std::make_shared<AnimatorController>(picture);
-    std::vector<Sprite> frames;
-    for (int i = 0; i < 2; ++i)
-        if (Sprite s = art.Get("npc/" + picture + "_idle_" + std::to_string(i) + ".png", kNpcWidth,
-                               kNpcHeight))
-            frames.push_back(s);
-    idle->AddState("Idle", frames, kNpcFrameRate);
-    character.AddComponent<Animator>(idle);
-    return character;
-}
-
 BoxCollider2D& Zone(SceneObject& object) {
     BoxCollider2D& area = object.AddComponent<BoxCollider2D>();
     area.SetSize(kZoneSize);
@@ -245,6 +224,27 @@ void BuildGate(Scene& scene, SceneObject& canvas, const Kit& kit, QuizGameUI& qu
 }
 
 }  // namespace
+
+// A character of the island: its sprite with a two-frame idle loop and its shadow.
+SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
+                       const std::string& picture) {
+    SceneObject& character = parent.CreateChild(std::move(name));
+    character.transform().SetLocalPosition(kCharacterOffset);
+    character.AddComponent<SpriteRenderer>(
+        art.Get("npc/" + picture + "_idle_0.png", kNpcWidth, kNpcHeight));
+    SpriteLook& look = character.AddComponent<SpriteLook>();
+    look.pixelsPerUnit = kNpcPixelsPerUnit;
+    look.shadow = art.Get("fx/shadow.png", 128, 48);
+    auto idle = std::make_shared<AnimatorController>(picture);
+    std::vector<Sprite> frames;
+    for (int i = 0; i < 2; ++i)
+        if (Sprite s = art.Get("npc/" + picture + "_idle_" + std::to_string(i) + ".png", kNpcWidth,
+                               kNpcHeight))
+            frames.push_back(s);
+    idle->AddState("Idle", frames, kNpcFrameRate);
+    character.AddComponent<Animator>(idle);
+    return character;
+}
 
 void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
                   const Player& player, SceneObject& joystickPanel, QuizGameUI& quizScreen) {

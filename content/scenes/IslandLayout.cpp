@@ -6,20 +6,10 @@ namespace qw::island {
 
 namespace {
 
-constexpr Color kInk{0.18f, 0.14f, 0.25f, 1};
 constexpr Color kWhite = Color::White();
-constexpr Color kGold{1.0f, 0.84f, 0.36f, 1};
 constexpr Color kClear = Color::Clear();
 
-constexpr Picture kPanel{"ui/panel.png", 96, 96, 24};
-constexpr Picture kDarkPanel{"ui/panel_dark.png", 96, 96, 24};
-constexpr Picture kButton{"ui/button_normal.png", 128, 64, 24};
-
-// The plain colours stand in for the pictures when there is no art.
-const Look kLightPanelLook{kPanel, kWhite, {0.99f, 0.96f, 0.88f, 1}};
-const Look kDarkPanelLook{kDarkPanel, kWhite, {0.17f, 0.22f, 0.33f, 0.92f}};
-const Look kButtonLook{kButton, kWhite, {0.30f, 0.71f, 0.91f, 1}};
-const Look kStopLook{kPanel, {0.95f, 0.45f, 0.42f, 1}, {0.92f, 0.45f, 0.40f, 1}};
+const Look kStopLook{kPanelPicture, {0.95f, 0.45f, 0.42f, 1}, {0.92f, 0.45f, 0.40f, 1}};
 const Look kClearLook{std::nullopt, kClear, kClear};
 
 const TextDef kCaption{26, TextAlign::Center, true, kWhite};
@@ -32,11 +22,6 @@ using P = UiPlacement;
 // 16 + 240 + 4 reference pixels a side, they stay apart on any landscape screen.
 constexpr float kGamePanelWidth = 760;
 constexpr float kSideMargin = 16, kSideWidth = 240;
-
-// A box of `size` at `position` from the `anchor` point of its parent.
-constexpr P At(float ax, float ay, float x, float y, float w, float h) {
-    return P::At({ax, ay}, {x, y}, {w, h});
-}
 
 UiDef Box(const P& place) {
     return {place, std::nullopt, std::nullopt};
@@ -60,7 +45,7 @@ void AddStatus(IslandLayout& l) {
     l.coinIcon = {At(0, 0.5f, -30, 0, 60, 60), Look{Picture{"ui/coin.png", 64, 64}, kWhite, kGold},
                   std::nullopt};
     l.healthBar = Box(At(0, 0, 24, 86, 360, 28));
-    l.healthTotal = {P::Fill(), Look{kDarkPanel, kWhite, {0.12f, 0.10f, 0.18f, 0.85f}},
+    l.healthTotal = {P::Fill(), Look{kDarkPanelPicture, kWhite, {0.12f, 0.10f, 0.18f, 0.85f}},
                      std::nullopt};
     l.healthCurrent = {
         P{{0, 0}, {1, 1}, {0, 5}, {0, -5}},
@@ -103,7 +88,7 @@ void AddQuiz(IslandLayout& l) {
     l.mediaPicture = Box(P::Fill());
     l.options = Box(At(0.5f, 1, 0, -20, 712, 142));
     // Light cards with dark text: the quiz tints them with its answer colours.
-    const Look card{kPanel, kWhite, {0.93f, 0.95f, 1.0f, 1}};
+    const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
     const TextDef option{24, TextAlign::Center, true, kInk};
     for (int i = 0; i < kOptionCount; ++i)
         l.option[i] = Button(

@@ -38,6 +38,7 @@ AudioSource& MakeAudioSource(SceneObject& parent, std::string name) {
 
 // The parts of the quiz screen that the quiz manager and the screen component refer to.
 struct QuizScreen {
+    SceneObject* panel = nullptr;
     SceneObject* levels = nullptr;
     Button* levelButtons[kQuizLevelCount] = {};
     TextLabel* scoreText = nullptr;
@@ -124,10 +125,11 @@ void BuildEndPanels(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& sc
                        screen.gameCompleteClose, screen.gameCompleteRetry);
 }
 
-// Shown for now so a session can play it; the character that opens it comes with the world.
+// Hidden until a character or the gate opens it.
 QuizScreen BuildQuizScreen(SceneObject& canvas, const ScreenKit& kit) {
     QuizScreen screen;
-    SceneObject& quizPanel = MakePanel(canvas, "QuizPanel", true, kit.layout.quizPanel, kit.art);
+    SceneObject& quizPanel = MakePanel(canvas, "QuizPanel", false, kit.layout.quizPanel, kit.art);
+    screen.panel = &quizPanel;
     BuildLevelButtons(quizPanel, kit, screen);
     BuildStatusLabels(quizPanel, kit, screen);
     BuildGamePanel(quizPanel, kit, screen);
@@ -245,12 +247,15 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
+    island::BuildCharacters(scene, canvas, art, player, joystickPanel, *screen.panel, manager);
 
     island::BuildOnline(scene, canvas, art, kit.layout,
                         {{leaderboards.first, leaderboards.third, leaderboards.second}});
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, kit, health);
+    // The pause panel and its button lie over every other panel.
+    island::BuildSceneFlow(scene, canvas, art);
     island::BuildCamera(scene, *player.object);
 }
 

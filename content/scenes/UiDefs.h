@@ -42,4 +42,20 @@ struct ButtonDef {
     TextDef caption;
 };
 
+// The interface art every scene shares; the plain colours stand in for the pictures when there
+// is no art.
+inline constexpr Color kInk{0.18f, 0.14f, 0.25f, 1};
+inline constexpr Color kGold{1.0f, 0.84f, 0.36f, 1};
+inline constexpr Picture kPanelPicture{"ui/panel.png", 96, 96, 24};
+inline constexpr Picture kDarkPanelPicture{"ui/panel_dark.png", 96, 96, 24};
+inline constexpr Picture kButtonPicture{"ui/button_normal.png", 128, 64, 24};
+inline const Look kLightPanelLook{kPanelPicture, Color::White(), {0.99f, 0.96f, 0.88f, 1}};
+inline const Look kDarkPanelLook{kDarkPanelPicture, Color::White(), {0.17f, 0.22f, 0.33f, 0.92f}};
+inline const Look kButtonLook{kButtonPicture, Color::White(), {0.30f, 0.71f, 0.91f, 1}};
+
+// A box of `size` at `position` from the `anchor` point of its parent.
+constexpr UiPlacement At(float ax, float ay, float x, float y, float w, float h) {
+    return UiPlacement::At({ax, ay}, {x, y}, {w, h});
+}
+
 }  // namespace qw::island

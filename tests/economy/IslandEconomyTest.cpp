@@ -52,7 +52,10 @@ TEST_F(IslandEconomyTest, TheBuilderWiresTheEconomyToThePlayerAndTheQuiz) {
     EXPECT_TRUE(At<BoxCollider2D>("LevelGate").isTrigger());
     EXPECT_EQ(Physics2DSettings::plane(), Plane2D::Ground);
 
-    // The start steps of every component ran: zones and panels hidden, the joystick shown.
+    // The start steps of every component ran: zones and panels hidden, the joystick hidden
+    // under the guide's introduction until it ends.
+    EXPECT_FALSE(Shown("Canvas/JoystickPanel/Joystick"));
+    FinishIntroduction();
     EXPECT_TRUE(Shown("Canvas/JoystickPanel/Joystick"));
     for (const char* hidden :
          {"Canvas/ShopZone/ShopText", "Canvas/ShopZone/ShopButton", "Canvas/ShopCanvas",
@@ -92,6 +95,7 @@ TEST_F(IslandEconomyTest, TheSkinBoughtChangesThePlayersControllerAndCollider) {
 TEST_F(IslandEconomyTest, ASessionWalksIntoTheShopAndTheGateAndBuys) {
     SaveData::Write(keys::PlayerCoins, 600);
     LoadIsland();
+    FinishIntroduction();
 
     auto lines = Session(R"(
 joystick 1 0
@@ -149,6 +153,33 @@ frames 1
     EXPECT_TRUE(Shown(kGamePanel));
     EXPECT_EQ(manager().currentCategory(), "Level 1");
     EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
+    // The play button stops the player as the quiz characters do.
+    EXPECT_FALSE(At<PlayerController>("Player").enabled());
+}
+
+// The gate's play button opens the closed quiz panel; its back button closes it and frees the
+// player again.
+TEST_F(IslandEconomyTest, AGatePlayButtonOpensTheQuizPanelAndBackClosesIt) {
+    SaveData::Write(keys::LevelPurchased(1), 1);
+    LoadIsland();
+    Object(kQuizPanel).SetActive(false);
+    FinishIntroduction();
+    Session(R"(
+joystick -1 0
+run 2 0.02
+joystick 0 0
+frames 1
+click Canvas/LevelGate/PlayLevel1Button
+frames 1
+)");
+    EXPECT_TRUE(Shown(kGamePanel));
+    EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
+    EXPECT_FALSE(At<PlayerController>("Player").enabled());
+    EXPECT_EQ(At<Animator>("Player").GetFloat("Speed"), 0);
+    Press("Canvas/QuizPanel/BackButton");
+    EXPECT_FALSE(Shown(kQuizPanel));
+    EXPECT_TRUE(At<PlayerController>("Player").enabled());
+    EXPECT_EQ(manager().GameStatus(), GameStatus::NEXT);
 }
 
 TEST_F(IslandEconomyTest, TheGateKeepersSignFollowsHim) {
@@ -164,6 +195,7 @@ TEST_F(IslandEconomyTest, TheGateKeepersSignFollowsHim) {
 
 TEST_F(IslandEconomyTest, APickupOnTheWayHealsOnce) {
     LoadIsland();
+    FinishIntroduction();
     health().TakeDamage(2);
     Session(R"(
 joystick 0 1

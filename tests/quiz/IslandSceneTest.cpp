@@ -137,6 +137,7 @@ TEST_F(IslandSceneTest, RegisteredWithTheLoadedContent) {
     ASSERT_EQ(SceneManager::ActiveSceneName(), "Island");
     Step();
     ASSERT_EQ(manager().QuizData().size(), 3u);
+    OpenQuizPanel();
     StartLevel(1);
     EXPECT_EQ(manager().RemainingQuestions() + 1, content.categories[0]->questions.size());
 }

@@ -33,6 +33,7 @@ class IslandSoundsTest : public QuizSceneTest {
         LoadScene([this](Scene& s) { BuildIslandScene(s, content_.categories, "content/art"); },
                   "Island");
         Step();
+        OpenQuizPanel();
     }
 
     const PlaybackEvent<AudioClip>& LastEvent(const std::string& path) {

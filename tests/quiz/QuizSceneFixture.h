@@ -9,6 +9,7 @@
 #include "EngineTest.h"
 #include "FakeOnlineServices.h"
 #include "content/scenes/IslandScene.h"
+#include "engine/runtime/RuntimeImpl.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Scene.h"
@@ -64,6 +65,16 @@ class QuizSceneTest : public EngineTest {
         categories_ = std::move(categories);
         LoadScene([this](Scene& scene) { BuildIslandScene(scene, categories_); }, "Island");
         Step();
+        OpenQuizPanel();
+    }
+    // As the quiz character does when the player interacts with it.
+    void OpenQuizPanel() { Object(kQuizPanel).SetActive(true); }
+    // The guide's two pages, each turned by a pointer press; then the joystick shows.
+    void FinishIntroduction() {
+        for (int page = 0; page < 2; ++page) {
+            engine::RuntimeState().input.PressPointer();
+            Step();
+        }
     }
     void LoadIsland(int questionsPerLevel = 3) {
         LoadIsland({TextCategory("First", questionsPerLevel),

@@ -174,6 +174,8 @@ TEST_F(IslandDrawingTest, QuizPanelIsDrawnWhileShownAndNotWhenHidden) {
     LoadIsland();
     SceneObject& quiz = Object("Canvas/QuizPanel");
     SceneObject& game = Object("Canvas/QuizPanel/GamePanel");
+    ASSERT_FALSE(quiz.activeInScene());  // until a character opens it
+    quiz.SetActive(true);
     ASSERT_FALSE(game.activeInScene());
     Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
     Step(2);

@@ -73,6 +73,13 @@ TEST_F(JoystickDragTest, DraggingTheIslandsJoystickWalksThePlayer) {
     ASSERT_TRUE(content.ok()) << content.FaultReport();
     LoadScene([&](Scene& s) { BuildIslandScene(s, content.categories, "content/art"); }, "Island");
     Step(2);
+    // Two taps on the world turn the guide's two pages; then the joystick shows.
+    const Vector2 world{window_->DrawableWidth() * 0.5f, window_->DrawableHeight() * 0.3f};
+    for (int page = 0; page < 2; ++page) {
+        PushMouse(SDL_MOUSEBUTTONDOWN, world);
+        PushMouse(SDL_MOUSEBUTTONUP, world);
+        Step();
+    }
     engine::UiTree tree;
     tree.Build(SceneManager::ActiveScene(), window_->DrawableWidth(), window_->DrawableHeight());
     ScreenRect area;

@@ -1,0 +1,247 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/scenes/IslandBuilders.h"
+#include "core/GameController.h"
+#include "menus/Dialog.h"
+#include "menus/FPSDisplay.h"
+#include "menus/MainUIController.h"
+#include "menus/MetaGameController.h"
+#include "menus/NPCDialog.h"
+#include "menus/NPCInteract.h"
+#include "menus/Pause.h"
+#include "online/InternetMonitor.h"
+#include "platform/Physics3D.h"
+#include "platform/Scene.h"
+#include "platform/Sprites.h"
+#include "platform/WorldLook.h"
+#include "quiz/QuizManager.h"
+
+namespace qw::island {
+
+namespace {
+
+// The guide stands beside the start, so the player begins inside his volume; the teacher a
+// short walk north-east (joystick (1, 1) for 1.2 s reaches her).
+constexpr Vector3 kGuidePosition{1.5f, 0, 0.5f};
+constexpr Vector3 kTeacherPosition{3, 0, 4.5f};
+constexpr Vector3 kGuideVolume{4, 3, 4};
+constexpr Vector3 kTeacherVolume{3, 3, 3};
+
+constexpr Color kWhite = Color::White();
+// The pause panel dims the island behind its page.
+const Look kDimLook{std::nullopt, {0.05f, 0.04f, 0.10f, 0.55f}, {0.05f, 0.04f, 0.10f, 0.55f}};
+
+using P = UiPlacement;
+ButtonDef ButtonAt(const P& place, float size = 24, const Look& look = kButtonLook) {
+    return {{place, look, std::nullopt}, TextDef{size, TextAlign::Center, true, kWhite}};
+}
+UiDef Box(const P& place) {
+    return {place, std::nullopt, std::nullopt};
+}
+UiDef TextAt(const P& place, float size, Color color, bool bold = true) {
+    return {place, std::nullopt, TextDef{size, TextAlign::Center, bold, color}};
+}
+
+const char* const kGuidePage1 =
+    "Welcome to the island! I am the guide. Walk with the joystick and talk to the people "
+    "you meet: the teacher gives quizzes, the gate keeper sells quiz levels and the shopkeeper "
+    "sells upgrades.";
+const char* const kGuidePage2 =
+    "Right answers earn coins, wrong ones cost health, and a finished level puts your time on "
+    "the leaderboard. The teacher waits along the path to the north-east. Good luck!";
+
+// A character standing in the world with a trigger volume that meets the player's body.
+SceneObject& Standing(Scene& scene, std::string name, Vector3 position, const Art& art,
+                      const std::string& picture, Vector3 volumeSize) {
+    SceneObject& object = scene.CreateObject(std::move(name));
+    object.transform().SetPosition(position);
+    SceneObject& character = Character(object, "Character", art, picture);
+    character.transform().SetLocalPosition({});
+    BoxCollider3D& volume = character.AddComponent<BoxCollider3D>();
+    volume.SetSize(volumeSize);
+    volume.SetCenter({0, volumeSize.y / 2, 0});
+    volume.SetTrigger(true);
+    return character;
+}
+
+// A prompt on the right, above the shop's zone buttons: the character's name and its buttons.
+SceneObject& Prompt(SceneObject& canvas, const Art& art, std::string name, const std::string& title,
+                    float height) {
+    SceneObject& prompt =
+        MakePanel(canvas, std::move(name), false,
+                  {At(1, 0, -16, 160, 260, height), kDarkPanelLook, std::nullopt}, art);
+    MakeLabel(prompt, "Title", title, TextAt(P::Row(0, 10, 40, 10), 24, kGold), art);
+    return prompt;
+}
+
+struct QuizWiring {
+    Ref<qw::PlayerController> controller;
+    Ref<Animator> animator;
+    Ref<SceneObject> quizPanel;
+};
+
+void WireCharacter(QuizCharacter& character, const QuizWiring& wiring, SceneObject& prompt,
+                   Button& interact) {
+    character.UIInteract = prompt;
+    character.UIQuiz = wiring.quizPanel;
+    character.PlayerController = wiring.controller;
+    character.playerAnimator = wiring.animator;
+    character.buttonInteract = interact.sceneObject();
+    interact.AddListener(character.Bind(&QuizCharacter::Interact));
+}
+
+// The teacher: the quiz and the three leaderboards (whichever panels the scene has).
+NPCInteract& BuildTeacher(Scene& scene, SceneObject& canvas, const Art& art,
+                          const QuizWiring& wiring) {
+    SceneObject& character =
+        Standing(scene, "QuizTeacher", kTeacherPosition, art, "quiz_teacher", kTeacherVolume);
+    NPCInteract& npc = character.AddComponent<NPCInteract>();
+    SceneObject& prompt = Prompt(canvas, art, "TeacherPrompt", "The teacher", 330);
+    WireCharacter(
+        npc, wiring, prompt,
+        MakeButton(prompt, "QuizButton", "Quiz", ButtonAt(At(0.5f, 0, 0, 58, 220, 60)), art));
+    SceneObject& boards = MakeUi(prompt, "Leaderboards",
+                                 {At(0.5f, 0, 0, 130, 220, 190), std::nullopt, std::nullopt}, art);
+    MakeLabel(boards, "Text", "Fastest times", TextAt(P::Row(0, 0, 34), 22, kWhite), art);
+    // Level 1's times are on "Leaderboard", level 2's on "Leaderboard3", level 3's on
+    // "Leaderboard2".
+    void (NPCInteract::*open[])() = {&NPCInteract::LeaderboardNPC1, &NPCInteract::LeaderboardNPC3,
+                                     &NPCInteract::LeaderboardNPC2};
+    for (int i = 0; i < kLevelCount; ++i) {
+        const std::string n = std::to_string(i + 1);
+        MakeButton(boards, "Level" + n + "Button", "Level " + n,
+                   ButtonAt(At(0.5f, 0, 0, 40 + 50.0f * static_cast<float>(i), 200, 44), 20), art)
+            .AddListener(npc.Bind(open[i]));
+    }
+    npc.buttonLeaderboard = boards;
+    const char* panels[] = {"Canvas/Leaderboard", "Canvas/Leaderboard2", "Canvas/Leaderboard3"};
+    Ref<SceneObject>* fields[] = {&npc.Leaderboard, &npc.Leaderboard2, &npc.Leaderboard3};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* panel = scene.Find(panels[i]);
+        if (!panel) continue;
+        *fields[i] = *panel;
+        // Its close button also brings the prompt's buttons back.
+        if (SceneObject* close = panel->FindChild("CloseButton"))
+            if (Button* button = close->GetComponent<Button>())
+                button->AddListener(npc.Bind(&NPCInteract::closeLeaderboardNPC));
+    }
+    return npc;
+}
+
+// The guide beside the start: a quiz only, and the two-page introduction when the scene starts.
+NPCDialog& BuildGuide(Scene& scene, SceneObject& canvas, const Art& art, const QuizWiring& wiring,
+                      SceneObject& joystickPanel) {
+    SceneObject& character = Standing(scene, "Guide", kGuidePosition, art, "guide", kGuideVolume);
+    NPCDialog& npc = character.AddComponent<NPCDialog>();
+    SceneObject& prompt = Prompt(canvas, art, "GuidePrompt", "The guide", 200);
+    WireCharacter(
+        npc, wiring, prompt,
+        MakeButton(prompt, "QuizButton", "Quiz", ButtonAt(At(0.5f, 0, 0, 58, 220, 60)), art));
+    Button& again = MakeButton(prompt, "TalkAgainButton", "Talk again",
+                               ButtonAt(At(0.5f, 0, 0, 128, 220, 60)), art);
+
+    // Along the bottom, clear of the joystick's corner; shown from the start.
+    SceneObject& frame =
+        MakePanel(canvas, "UIDialog", true,
+                  {At(0.5f, 1, 0, -24, 760, 210), kLightPanelLook, std::nullopt}, art);
+    MakeLabel(frame, "Name", "Guide", TextAt(At(0, 0, 24, 14, 200, 36), 26, kInk), art);
+    const char* pages[] = {kGuidePage1, kGuidePage2};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& page = MakeUi(frame, "Dialog" + std::to_string(i + 1), Box(P::Fill()), art);
+        MakeLabel(page, "Text", pages[i],
+                  {P{{0, 0}, {1, 1}, {28, 52}, {-28, -36}}, std::nullopt,
+                   TextDef{24, TextAlign::TopLeft, false, kInk}},
+                  art);
+        MakeLabel(page, "Hint", i == 0 ? "Tap to go on" : "Tap to start",
+                  TextAt(At(1, 1, -20, -8, 200, 30), 20, {0.45f, 0.40f, 0.52f, 1}, false), art);
+    }
+
+    Dialog& dialog = character.AddComponent<Dialog>();
+    dialog.Dialog1 = *frame.FindChild("Dialog1");
+    dialog.Dialog2 = *frame.FindChild("Dialog2");
+    dialog.UIDialog = frame;
+    dialog.playerController = wiring.controller;
+    dialog.NPCBapakCollider = *character.GetComponent<BoxCollider3D>();
+    dialog.ncpdialog = npc;
+    dialog.UIInteractBapak = prompt;
+    dialog.joystik = joystickPanel;
+    again.AddListener(dialog.Bind(&Dialog::ResetDialog));
+    return npc;
+}
+
+}  // namespace
+
+void BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
+                     SceneObject& joystickPanel, SceneObject& quizPanel, QuizManager& manager) {
+    const QuizWiring wiring{*player.controller, *player.object->GetComponent<Animator>(),
+                            quizPanel};
+    NPCInteract& teacher = BuildTeacher(scene, canvas, art, wiring);
+    NPCDialog& guide = BuildGuide(scene, canvas, art, wiring, joystickPanel);
+
+    // The quiz panel's way back: it closes for whichever character opened it, ends a running
+    // game without a result, and frees the player.
+    Button& back =
+        MakeButton(quizPanel, "BackButton", "Back", ButtonAt(At(1, 0, -100, 88, 150, 60), 24), art);
+    back.AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
+    back.AddListener(teacher.Bind(&QuizCharacter::BackInteract));
+    back.AddListener(guide.Bind(&QuizCharacter::BackInteract));
+
+    // The gate's play buttons open the quiz panel with their level started and stop the player.
+    for (int i = 0; i < kLevelCount; ++i) {
+        SceneObject* play =
+            scene.Find("Canvas/LevelGate/PlayLevel" + std::to_string(i + 1) + "Button");
+        if (!play || !play->GetComponent<Button>()) continue;
+        play->GetComponent<Button>()->AddListener([wiring] {
+            if (wiring.quizPanel) wiring.quizPanel->SetActive(true);
+            if (wiring.controller && wiring.animator)
+                StopPlayerForQuiz(wiring.controller, wiring.animator);
+        });
+    }
+}
+
+void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art) {
+    // The frame rate in the bottom right corner, small.
+    TextLabel& fps = MakeLabel(canvas, "FPSText", "FPS: 60",
+                               TextAt(At(1, 1, -12, -6, 120, 26), 18, {1, 1, 1, 0.8f}, false), art);
+    SceneObject& flow = scene.CreateObject("SceneFlow");
+    flow.AddComponent<FPSDisplay>().fpsText = fps;
+
+    // The connectivity monitor's label: empty until the network is lost.
+    TextLabel& status =
+        MakeLabel(canvas, "ConnectionStatus", "",
+                  TextAt(At(0.5f, 0, 0, 84, 480, 48), 34, {1, 0.45f, 0.4f, 1}), art);
+    flow.AddComponent<InternetMonitor>().connectionStatusText = status;
+
+    // The pause panel over everything, with its pages; the button that opens it above that.
+    SceneObject& pausePanel =
+        MakePanel(canvas, "PausePanel", false, {P::Fill(), kDimLook, std::nullopt}, art);
+    SceneObject& page =
+        MakeUi(pausePanel, "PausePage",
+               {At(0.5f, 0.5f, 0, 0, 460, 420), kLightPanelLook, std::nullopt}, art);
+    MakeLabel(page, "Title", "Paused", TextAt(P::Row(0, 24, 60, 20), 44, kInk), art);
+    Pause& pause = flow.AddComponent<Pause>();
+    pause.pauseMenuUI = pausePanel;
+    MakeButton(page, "ResumeButton", "Resume", ButtonAt(At(0.5f, 0, 0, 110, 320, 72), 30), art)
+        .AddListener(pause.Bind(&Pause::ResumeGame));
+    // Back to the menu at time scale 1: the disclaimer's delayed call must not stand still.
+    Button& menu = MakeButton(page, "MainMenuButton", "Main menu",
+                              ButtonAt(At(0.5f, 0, 0, 200, 320, 72), 30), art);
+    menu.AddListener(pause.Bind(&Pause::ResumeGame));
+    menu.AddListener([] { SceneManager::LoadScene("MainMenu"); });
+    MainUIController& pages = pausePanel.AddComponent<MainUIController>();
+    pages.panels.emplace_back(page);
+
+    Button& open = MakeButton(canvas, "PauseButton", "II",
+                              ButtonAt(At(1, 0, -20, 84, 64, 64), 28, kDarkPanelLook), art);
+    open.AddListener(pause.Bind(&Pause::PauseGame));
+
+    MetaGameController& meta = flow.AddComponent<MetaGameController>();
+    meta.mainMenu = pages;
+    meta.gamePlayCanvasii.emplace_back(canvas);
+    if (GameController* controller = scene.FindObjectOfType<GameController>())
+        meta.gameController = *controller;
+}
+
+}  // namespace qw::island

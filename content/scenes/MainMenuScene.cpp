@@ -1,0 +1,189 @@
+#include "content/scenes/MainMenuScene.h"
+
+#include <string>
+
+#include "content/scenes/IslandBuilders.h"
+#include "content/scenes/IslandScene.h"
+#include "menus/Disclaimer.h"
+#include "menus/Play.h"
+#include "platform/SceneObject.h"
+#include "platform/Ui.h"
+#include "platform/UiLayout.h"
+
+namespace qw {
+
+namespace {
+
+using island::Art;
+using island::ButtonDef;
+using island::Look;
+using island::Picture;
+using island::TextDef;
+using island::UiDef;
+using P = UiPlacement;
+
+// The menu is laid out on a square: on a phone held upright and on a wide screen alike it keeps
+// its size in the middle, and the background fills the rest.
+constexpr Vector2 kReference{720, 720};
+
+constexpr Color kWhite = Color::White();
+constexpr Color kSky{0.36f, 0.70f, 0.90f, 1};
+constexpr Color kOnline{0.55f, 0.93f, 0.55f, 1};
+
+using island::At;
+using island::kButtonLook;
+using island::kDarkPanelLook;
+using island::kInk;
+using island::kLightPanelLook;
+const Look kPlayLook{island::kButtonPicture, {1.0f, 0.80f, 0.35f, 1}, {0.98f, 0.72f, 0.25f, 1}};
+UiDef Box(const P& place) {
+    return {place, std::nullopt, std::nullopt};
+}
+UiDef Text(const P& place, float size, Color color, bool bold = true,
+           TextAlign align = TextAlign::Center) {
+    return {place, std::nullopt, TextDef{size, align, bold, color}};
+}
+ButtonDef ButtonStyle(const P& place, const Look& look = kButtonLook, float size = 30) {
+    return {{place, look, std::nullopt}, TextDef{size, TextAlign::Center, true, kWhite}};
+}
+
+const char* const kDisclaimerText =
+    "quizworld is a game for learning. Its quizzes are practice questions made for this game, "
+    "not exam material, and its characters are made up.\n\n"
+    "Leaderboards show the player name you choose, and the chat character sends what you type "
+    "to an online chat service. Playing needs an internet connection.";
+
+const char* const kCreditText =
+    "Made by the quizworld team.\n\nPictures, sounds and quiz media are drawn and made by the "
+    "game's own scripts. Text in the DejaVu fonts. Thanks to everyone who played the first "
+    "versions.";
+
+const char* const kExploreText =
+    "Walk the island with the joystick. The guide at the start tells you how it works, the "
+    "teacher along the path gives quizzes and shows the leaderboards, the gate keeper sells "
+    "quiz levels and the shopkeeper sells upgrades for your coins.";
+
+// A panel over the menu with its title, its text and a back button.
+SceneObject& InfoPanel(SceneObject& parent, const Art& art, const std::string& name,
+                       const std::string& title, const std::string& text) {
+    SceneObject& panel = island::MakePanel(
+        parent, name, false, {At(0.5f, 0.5f, 0, 0, 640, 560), kLightPanelLook, {}}, art);
+    island::MakeLabel(panel, "Title", title, Text(P::Row(0, 24, 64, 30), 40, kInk), art);
+    island::MakeLabel(panel, "Text", text,
+                      Text(P{{0, 0}, {1, 1}, {44, 104}, {-44, -110}}, 26, kInk, false), art);
+    return panel;
+}
+
+void BuildDisclaimer(SceneObject& canvas, const Art& art) {
+    SceneObject& panel = island::MakePanel(
+        canvas, "Disclaimer", true, {At(0.5f, 0.5f, 0, 0, 660, 600), kLightPanelLook, {}}, art);
+    island::MakeLabel(panel, "Title", "Before you play", Text(P::Row(0, 30, 64, 30), 42, kInk),
+                      art);
+    island::MakeLabel(panel, "Text", kDisclaimerText,
+                      Text(P{{0, 0}, {1, 1}, {46, 110}, {-46, -90}}, 27, kInk, false), art);
+    island::MakeLabel(panel, "Hint", "The menu follows in a moment",
+                      Text(P::Row(1, -30, 40, 30), 22, {0.45f, 0.40f, 0.52f, 1}, false), art);
+}
+
+struct MenuParts {
+    SceneObject* menu = nullptr;
+    Button* play = nullptr;
+    Button* credit = nullptr;
+    Button* explore = nullptr;
+    Button* links[4] = {};
+    TextLabel* status = nullptr;
+    SceneObject* creditPanel = nullptr;
+    SceneObject* explorePanel = nullptr;
+    Button* creditBack = nullptr;
+    Button* exploreBack = nullptr;
+};
+
+MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
+    MenuParts parts;
+    SceneObject& menu = island::MakePanel(canvas, "Menu", false, Box(P::Fill()), art);
+    parts.menu = &menu;
+    SceneObject& title = island::MakeUi(menu, "Title", Box(At(0.5f, 0, 0, 34, 640, 210)), art);
+    if (Sprite logo = art.Get("menu/title.png", 640, 210))
+        title.AddComponent<Image>().SetSprite(std::move(logo));
+    else
+        island::MakeLabel(title, "Text", "quizworld", Text(P::Fill(), 96, kWhite), art);
+    island::MakeLabel(menu, "Tagline", "Quizzes, coins and an island to explore",
+                      Text(At(0.5f, 0, 0, 248, 640, 40), 26, kWhite), art);
+    parts.status = &island::MakeLabel(menu, "InternetStatus", "",
+                                      {At(0.5f, 0, 0, 298, 340, 46), kDarkPanelLook,
+                                       TextDef{24, TextAlign::Center, true, kOnline}},
+                                      art);
+
+    parts.play = &island::MakeButton(menu, "PlayButton", "Play",
+                                     ButtonStyle(At(0.5f, 0, 0, 368, 360, 96), kPlayLook, 44), art);
+    parts.credit = &island::MakeButton(menu, "CreditButton", "Credits",
+                                       ButtonStyle(At(0.5f, 0, -140, 484, 260, 74)), art);
+    parts.explore = &island::MakeButton(menu, "ExploreButton", "Explore",
+                                        ButtonStyle(At(0.5f, 0, 140, 484, 260, 74)), art);
+
+    SceneObject& links = island::MakeUi(menu, "Links", Box(At(0.5f, 1, 0, -26, 660, 64)), art);
+    const char* names[] = {"InstagramButton", "TikTokButton", "StoreButton", "Store2Button"};
+    const char* captions[] = {"Instagram", "TikTok", "More games", "Our other game"};
+    for (int i = 0; i < 4; ++i)
+        parts.links[i] = &island::MakeButton(
+            links, names[i], captions[i],
+            ButtonStyle(At(0, 0, 168.0f * static_cast<float>(i), 0, 156, 64), kDarkPanelLook, 21),
+            art);
+
+    parts.creditPanel = &InfoPanel(menu, art, "Credit", "Credits", kCreditText);
+    parts.creditBack = &island::MakeButton(*parts.creditPanel, "BackButton", "Back",
+                                           ButtonStyle(At(0.5f, 1, 0, -26, 220, 66)), art);
+    parts.explorePanel = &InfoPanel(menu, art, "Explore", "Explore the island", kExploreText);
+    parts.exploreBack = &island::MakeButton(*parts.explorePanel, "BackButton", "Back",
+                                            ButtonStyle(At(0.5f, 1, 0, -26, 220, 66)), art);
+    return parts;
+}
+
+void Wire(Play& play, const MenuParts& parts) {
+    play.buttonCredit = parts.credit->sceneObject();
+    play.buttonExplore = parts.explore->sceneObject();
+    play.Credit = parts.creditPanel;
+    play.Explore = parts.explorePanel;
+    play.internetStatusText = parts.status;
+    parts.play->AddListener(play.Bind(&Play::OnbuttonScene, std::string(kPlaySceneName)));
+    parts.credit->AddListener(play.Bind(&Play::OnbuttonCredit));
+    parts.creditBack->AddListener(play.Bind(&Play::CloseCredit));
+    parts.explore->AddListener(play.Bind(&Play::OnbuttonExplore));
+    parts.exploreBack->AddListener(play.Bind(&Play::CloseExplore));
+    void (Play::*links[])() = {&Play::OpenInstagram, &Play::OpenTikTok, &Play::OpenPlaystore,
+                               &Play::OpenPlaystore2};
+    for (int i = 0; i < 4; ++i) parts.links[i]->AddListener(play.Bind(links[i]));
+}
+
+}  // namespace
+
+void BuildMainMenuScene(Scene& scene, const std::filesystem::path& artDir) {
+    const Art art(artDir);
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<UiCanvas>(kReference);
+    // The sky behind everything, and the island picture along the bottom when there is art.
+    SceneObject& background = island::MakeUi(canvas, "Background", Box(P::Fill()), art);
+    Image& sky = background.AddComponent<Image>(kSky);
+    if (Sprite picture = art.Get("menu/background.png", 512, 512)) {
+        sky.SetSprite(std::move(picture));
+        sky.SetColor(kWhite);
+    }
+    BuildDisclaimer(canvas, art);
+    const MenuParts parts = BuildMenu(canvas, art);
+
+    // On a root object that stays shown: the disclaimer's delayed call must run.
+    SceneObject& controller = scene.CreateObject("MainMenu");
+    Play& play = controller.AddComponent<Play>();
+    Wire(play, parts);
+    Disclaimer& disclaimer = controller.AddComponent<Disclaimer>();
+    disclaimer.disclaimerCanvas = *canvas.FindChild("Disclaimer");
+    disclaimer.menuCanvas = *parts.menu;
+}
+
+void RegisterMainMenuScene(std::filesystem::path artDir) {
+    if (artDir.empty()) artDir = DefaultArtDirectory();
+    SceneManager::RegisterScene(kMainMenuSceneName,
+                                [artDir](Scene& scene) { BuildMainMenuScene(scene, artDir); });
+}
+
+}  // namespace qw
