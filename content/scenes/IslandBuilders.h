@@ -23,6 +23,7 @@ class LeaderboardController;
 class QuizGameUI;
 class TeksInput;
 class QuizManager;
+class NPCInteract;
 }  // namespace qw
 
 namespace qw::island {
@@ -113,10 +114,16 @@ SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
 // The characters that open the quiz: the guide beside the start with his introduction, and the
 // teacher with the leaderboards; the quiz panel's back button; the gate's play buttons opening
 // the quiz panel. After the economy and the leaderboard panels.
-void BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
-                     SceneObject& joystickPanel, SceneObject& quizPanel, QuizManager& manager);
+// Returns the teacher.
+NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
+                             const Player& player, SceneObject& joystickPanel,
+                             SceneObject& quizPanel, QuizManager& manager);
+// The teacher's leaderboard operations open the online screens' panels.
+void ConnectLeaderboards(NPCInteract& teacher, const OnlineScreens& screens);
 // The frame-rate label, the connectivity monitor with its label, the pause button and panel
-// over everything else, and the menu keys' handler.
-void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art);
+// (with the name settings when there is a name screen) over everything else, and the menu
+// keys' handler.
+void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                    TeksInput* nameScreen);
 
 }  // namespace qw::island

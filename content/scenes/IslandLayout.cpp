@@ -177,7 +177,7 @@ void AddOnline(IslandLayout& l) {
     b.title = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
     for (int r = 0; r < kLeaderboardRows; ++r)
         b.row[r] = {At(0.5f, 0, 0, 82 + 62 * static_cast<float>(r), 560, 54),
-                    Look{kButton, {0.55f, 0.80f, 0.95f, 1}, {0.45f, 0.72f, 0.90f, 1}},
+                    Look{kButtonPicture, {0.55f, 0.80f, 0.95f, 1}, {0.45f, 0.72f, 0.90f, 1}},
                     std::nullopt};
     b.rowName = {At(0, 0.5f, 18, 0, 390, 44), std::nullopt,
                  TextDef{24, TextAlign::Left, true, std::nullopt}};

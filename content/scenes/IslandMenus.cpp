@@ -116,17 +116,6 @@ NPCInteract& BuildTeacher(Scene& scene, SceneObject& canvas, const Art& art,
             .AddListener(npc.Bind(open[i]));
     }
     npc.buttonLeaderboard = boards;
-    const char* panels[] = {"Canvas/Leaderboard", "Canvas/Leaderboard2", "Canvas/Leaderboard3"};
-    Ref<SceneObject>* fields[] = {&npc.Leaderboard, &npc.Leaderboard2, &npc.Leaderboard3};
-    for (int i = 0; i < 3; ++i) {
-        SceneObject* panel = scene.Find(panels[i]);
-        if (!panel) continue;
-        *fields[i] = *panel;
-        // Its close button also brings the prompt's buttons back.
-        if (SceneObject* close = panel->FindChild("CloseButton"))
-            if (Button* button = close->GetComponent<Button>())
-                button->AddListener(npc.Bind(&NPCInteract::closeLeaderboardNPC));
-    }
     return npc;
 }
 
@@ -173,8 +162,9 @@ NPCDialog& BuildGuide(Scene& scene, SceneObject& canvas, const Art& art, const Q
 
 }  // namespace
 
-void BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art, const Player& player,
-                     SceneObject& joystickPanel, SceneObject& quizPanel, QuizManager& manager) {
+NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
+                             const Player& player, SceneObject& joystickPanel,
+                             SceneObject& quizPanel, QuizManager& manager) {
     const QuizWiring wiring{*player.controller, *player.object->GetComponent<Animator>(),
                             quizPanel};
     NPCInteract& teacher = BuildTeacher(scene, canvas, art, wiring);
@@ -199,9 +189,27 @@ void BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art, const Pl
                 StopPlayerForQuiz(wiring.controller, wiring.animator);
         });
     }
+    return teacher;
 }
 
-void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art) {
+void ConnectLeaderboards(NPCInteract& teacher, const OnlineScreens& screens) {
+    // In level order: level 1's times on "Leaderboard", level 2's on "Leaderboard3", level 3's
+    // on "Leaderboard2", as the teacher's operations open them.
+    Ref<SceneObject>* fields[kLevelCount] = {&teacher.Leaderboard, &teacher.Leaderboard3,
+                                             &teacher.Leaderboard2};
+    for (int level = 0; level < kLevelCount; ++level) {
+        SceneObject* panel = screens.leaderboard[level];
+        if (!panel) continue;
+        *fields[level] = *panel;
+        // Its close button also brings the prompt's buttons back.
+        if (SceneObject* close = panel->FindChild("CloseButton"))
+            if (Button* button = close->GetComponent<Button>())
+                button->AddListener(teacher.Bind(&NPCInteract::closeLeaderboardNPC));
+    }
+}
+
+void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                    TeksInput* nameScreen) {
     // The frame rate in the bottom right corner, small.
     TextLabel& fps = MakeLabel(canvas, "FPSText", "FPS: 60",
                                TextAt(At(1, 1, -12, -6, 120, 26), 18, {1, 1, 1, 0.8f}, false), art);
@@ -219,7 +227,7 @@ void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art) {
         MakePanel(canvas, "PausePanel", false, {P::Fill(), kDimLook, std::nullopt}, art);
     SceneObject& page =
         MakeUi(pausePanel, "PausePage",
-               {At(0.5f, 0.5f, 0, 0, 460, 420), kLightPanelLook, std::nullopt}, art);
+               {At(0.5f, 0.5f, 0, 0, 460, 440), kLightPanelLook, std::nullopt}, art);
     MakeLabel(page, "Title", "Paused", TextAt(P::Row(0, 24, 60, 20), 44, kInk), art);
     Pause& pause = flow.AddComponent<Pause>();
     pause.pauseMenuUI = pausePanel;
@@ -227,9 +235,15 @@ void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art) {
         .AddListener(pause.Bind(&Pause::ResumeGame));
     // Back to the menu at time scale 1: the disclaimer's delayed call must not stand still.
     Button& menu = MakeButton(page, "MainMenuButton", "Main menu",
-                              ButtonAt(At(0.5f, 0, 0, 200, 320, 72), 30), art);
+                              ButtonAt(At(0.5f, 0, 0, 196, 320, 72), 30), art);
     menu.AddListener(pause.Bind(&Pause::ResumeGame));
     menu.AddListener([] { SceneManager::LoadScene("MainMenu"); });
+    // The settings there are: the registered player name and its reset.
+    if (nameScreen) {
+        SceneObject& name = BuildNameSettings(page, *nameScreen, art, layout);
+        if (UiRect* rect = name.GetComponent<UiRect>())
+            rect->placement = At(0.5f, 0, 0, 290, 380, 112);
+    }
     MainUIController& pages = pausePanel.AddComponent<MainUIController>();
     pages.panels.emplace_back(page);
 

@@ -7,6 +7,7 @@
 
 #include "core/GameController.h"
 #include "data/SaveKeys.h"
+#include "menus/NPCInteract.h"
 #include "online/LeaderboardManager.h"
 #include "platform/Audio.h"
 #include "platform/Physics2D.h"
@@ -247,15 +248,18 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
-    island::BuildCharacters(scene, canvas, art, player, joystickPanel, *screen.panel, manager);
+    NPCInteract& teacher =
+        island::BuildCharacters(scene, canvas, art, player, joystickPanel, *screen.panel, manager);
 
-    island::BuildOnline(scene, canvas, art, kit.layout,
-                        {{leaderboards.first, leaderboards.third, leaderboards.second}});
+    const island::OnlineScreens online =
+        island::BuildOnline(scene, canvas, art, kit.layout,
+                            {{leaderboards.first, leaderboards.third, leaderboards.second}});
+    island::ConnectLeaderboards(teacher, online);
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, kit, health);
     // The pause panel and its button lie over every other panel.
-    island::BuildSceneFlow(scene, canvas, art);
+    island::BuildSceneFlow(scene, canvas, art, kit.layout, online.nameScreen);
     island::BuildCamera(scene, *player.object);
 }
 
