@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/ExploreScene.h"
 #include "content/scenes/IslandBuilders.h"
 #include "content/scenes/IslandScene.h"
 #include "menus/Disclaimer.h"
@@ -59,9 +60,10 @@ const char* const kCreditText =
     "versions.";
 
 const char* const kExploreText =
-    "Walk the island with the joystick. The guide at the start tells you how it works, the "
-    "teacher along the path gives quizzes and shows the leaderboards, the gate keeper sells "
-    "quiz levels and the shopkeeper sells upgrades for your coins.";
+    "On the island, the guide at the start tells you how it works, the teacher along the path "
+    "gives quizzes and shows the leaderboards, the gate keeper sells quiz levels and the "
+    "shopkeeper sells upgrades for your coins.\n\nOr run the side course: jump the gaps, "
+    "collect the tokens and reach the flag.";
 
 // A panel over the menu with its title, its text and a back button.
 SceneObject& InfoPanel(SceneObject& parent, const Art& art, const std::string& name,
@@ -96,6 +98,7 @@ struct MenuParts {
     SceneObject* explorePanel = nullptr;
     Button* creditBack = nullptr;
     Button* exploreBack = nullptr;
+    Button* course = nullptr;
 };
 
 MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
@@ -135,7 +138,9 @@ MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
                                            ButtonStyle(At(0.5f, 1, 0, -26, 220, 66)), art);
     parts.explorePanel = &InfoPanel(menu, art, "Explore", "Explore the island", kExploreText);
     parts.exploreBack = &island::MakeButton(*parts.explorePanel, "BackButton", "Back",
-                                            ButtonStyle(At(0.5f, 1, 0, -26, 220, 66)), art);
+                                            ButtonStyle(At(0.5f, 1, -130, -26, 220, 66)), art);
+    parts.course = &island::MakeButton(*parts.explorePanel, "CourseButton", "Side course",
+                                       ButtonStyle(At(0.5f, 1, 130, -26, 220, 66), kPlayLook), art);
     return parts;
 }
 
@@ -150,6 +155,7 @@ void Wire(Play& play, const MenuParts& parts) {
     parts.creditBack->AddListener(play.Bind(&Play::CloseCredit));
     parts.explore->AddListener(play.Bind(&Play::OnbuttonExplore));
     parts.exploreBack->AddListener(play.Bind(&Play::CloseExplore));
+    parts.course->AddListener(play.Bind(&Play::OnbuttonScene, std::string(kExploreSceneName)));
     void (Play::*links[])() = {&Play::OpenInstagram, &Play::OpenTikTok, &Play::OpenPlaystore,
                                &Play::OpenPlaystore2};
     for (int i = 0; i < 4; ++i) parts.links[i]->AddListener(play.Bind(links[i]));

@@ -134,6 +134,10 @@ frames 1
         "Canvas/Menu/Links/TikTokButton\nframes 1\n");
     EXPECT_TRUE(Shown("Canvas/Menu/CreditButton"));
     EXPECT_THAT(TakeLog(), testing::Contains("warning: Link setting \"links.tiktok\" is not set"));
+    Session(
+        "click Canvas/Menu/ExploreButton\nframes 1\nclick Canvas/Menu/Explore/CourseButton\n"
+        "frames 2\n");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Explore");
 }
 
 // The pause panel in the island: it stops game time; its menu button resumes before it leaves,
