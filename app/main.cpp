@@ -18,6 +18,7 @@
 
 #include "app/session/SessionRunner.h"
 #include "content/scenes/GameScenes.h"
+#include "engine/Engine.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/Runtime.h"
@@ -388,12 +389,14 @@ int main(int argc, char** argv) {
         options->settingsFile)
         return 2;
     const fs::path contentDir = FindContentDir(*options);
-    auto& runtime = engine::Runtime::Get();
     // Sessions, screenshots and the demo are development runs: the engine log stays on for them
     // and is read from its capture. Only play in the window is the game as players run it.
     const bool play = options->command.empty() && !options->screenshot && !options->headlessDemo;
-    runtime.SetDevelopmentRun(!play);
-    runtime.UseDesktopPlatform(play);
+    engine::EngineOptions engineOptions;
+    engineOptions.developmentRun = !play;
+    engineOptions.desktop = play;
+    const auto running = engine::Start(std::move(engineOptions));
+    auto& runtime = running->runtime();
     engine::EngineLog::SetEchoToStderr(play);
     // Runs that are read back (sessions, pictures) replay the same way by default.
     const bool reproducible = options->command == "session" || options->screenshot;

@@ -12,6 +12,7 @@
 
 #include "core/HeapQueue.h"
 #include "core/Simulation.h"
+#include "engine/Engine.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Scene.h"
 #include "support/AllocationCounter.h"
@@ -85,7 +86,7 @@ constexpr int kWarmUpFrames = 300;
 // from 0 to 0.5 s, the engine advances game time, and one pass runs what is due. The measured
 // time is the pass; allocations count the scheduling and the pass, the engine frame apart.
 void BM_SteadyStream(benchmark::State& state) {
-    engine::Runtime::Reset();
+    auto running = engine::Start();
     Simulation::ResetForTests();
     SceneManager::RegisterScene("EventCoreBench", [](Scene& s) { s.CreateObject("Empty"); });
     engine::Runtime::Get().LoadSceneNow("EventCoreBench");
@@ -148,7 +149,6 @@ void BM_SteadyStream(benchmark::State& state) {
     state.counters["queued_after_pass"] = static_cast<double>(queued) / frames;
     state.SetItemsProcessed(state.iterations() * kPerFrame);
     Simulation::ResetForTests();
-    engine::Runtime::Reset();
 }
 
 BENCHMARK(BM_SteadyStream)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/Engine.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Scene.h"
 #include "support/AllocationCounter.h"
@@ -60,7 +61,7 @@ void BuildBusyScene(Scene& scene) {
 
 // One steady-state frame of a busy scene: its time, and the heap allocations it makes.
 void BM_BusyFrame(benchmark::State& state) {
-    engine::Runtime::Reset();
+    auto running = engine::Start();
     SceneManager::RegisterScene("Busy", BuildBusyScene);
     engine::Runtime& runtime = engine::Runtime::Get();
     runtime.LoadSceneNow("Busy");
@@ -79,7 +80,6 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["routine steps/frame"] = perFrame(routineSteps);
     state.counters["calls/frame"] = perFrame(callsRun);
     state.counters["components"] = kFrameComponents + kRoutines + kDelayedCalls;
-    engine::Runtime::Reset();
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "content/scenes/IslandScene.h"
+#include "engine/Engine.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/window/GameWindow.h"
@@ -46,6 +47,7 @@ double ThreadCpuMilliseconds() {
 struct Island {
     QuizContent content;
     std::unique_ptr<engine::GameWindow> window;
+    std::unique_ptr<engine::Engine> running;
     std::unique_ptr<engine::WindowLoop> loop;
     std::string error;
 
@@ -58,7 +60,7 @@ struct Island {
             error = "no quiz content under ./content/quiz: run from the top folder";
             return;
         }
-        engine::Runtime::Reset();
+        running = engine::Start();
         engine::WindowOptions options;
         options.hidden = true;
         options.vsync = false;
@@ -80,7 +82,7 @@ struct Island {
     ~Island() {
         loop.reset();
         window.reset();
-        engine::Runtime::Reset();
+        running.reset();
     }
 
     void Walk(long frame) {

@@ -8,7 +8,7 @@
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
@@ -223,7 +223,6 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
     std::string_view rest = line;
     const std::string command(NextWord(rest));
     auto& runtime = engine::Runtime::Get();
-    auto& input = runtime.impl().input;
     Scene& scene = SceneManager::ActiveScene();
 
     auto requireObject = [&](std::string_view path) -> SceneObject* {
@@ -318,7 +317,7 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
     }
     if (command == "pointer") {
         if (!noMore(rest)) return false;
-        input.PressPointer();
+        engine::ScriptedInput::PressPointer();
         return true;
     }
     if (command == "key" || command == "hold" || command == "release") {
@@ -328,9 +327,9 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             error = "unknown key \"" + Excerpt(name) + "\"";
             return false;
         }
-        if (command == "key") input.TapKey(*key);
-        if (command == "hold") input.HoldKey(*key);
-        if (command == "release") input.ReleaseKey(*key);
+        if (command == "key") engine::ScriptedInput::TapKey(*key);
+        if (command == "hold") engine::ScriptedInput::HoldKey(*key);
+        if (command == "release") engine::ScriptedInput::ReleaseKey(*key);
         return true;
     }
     if (command == "axis") {
@@ -341,7 +340,7 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             if (error.empty()) error = "axis needs NAME VALUE";
             return false;
         }
-        input.SetAxis(name, static_cast<float>(value));
+        engine::ScriptedInput::SetAxis(name, static_cast<float>(value));
         return true;
     }
     if (command == "joystick") {

@@ -8,8 +8,6 @@
 #include <list>
 #include <stdexcept>
 
-#include "engine/runtime/Runtime.h"
-
 namespace qw::engine {
 
 std::string HttpResponse::Header(std::string_view name) const {
@@ -138,7 +136,6 @@ struct HttpClient::Impl final : FrameSystem {
     }
 
     void BeforeContinuations() override { Poll(); }
-    void RuntimeReset() override { DropAll(); }
 
     void Poll() {
         if (transfers.empty()) return;
@@ -165,17 +162,26 @@ struct HttpClient::Impl final : FrameSystem {
     }
 };
 
+namespace {
+HttpClient* running = nullptr;
+}  // namespace
+
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    Runtime::Get().AddFrameSystem(impl_.get());
+    if (running) throw std::logic_error("an HTTP client is already running");
+    running = this;
 }
 
 HttpClient::~HttpClient() {
-    Runtime::Get().RemoveFrameSystem(impl_.get());
+    running = nullptr;
 }
 
 HttpClient& HttpClient::Get() {
-    static HttpClient client;
-    return client;
+    if (!running) throw std::logic_error("the HTTP client is not started");
+    return *running;
+}
+
+FrameSystem& HttpClient::frameSystem() {
+    return *impl_;
 }
 
 std::size_t HttpClient::InFlight() const {

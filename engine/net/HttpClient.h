@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/FrameSystem.h"
 #include "platform/Task.h"
 
 // Asynchronous HTTP on libcurl's multi interface, driven by the frame loop: no thread, no
@@ -61,7 +62,14 @@ class HttpTransportError : public TaskError {
 
 class HttpClient {
   public:
-    // The process's client; it joins the frame loop on first use.
+    // Made by engine::Start, one at a time; ending it drops the transfers in flight without
+    // completing their tasks.
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The running engine's client; throws when none runs.
     static HttpClient& Get();
 
     Task<HttpResponse> Send(HttpRequest request);
@@ -74,9 +82,10 @@ class HttpClient {
     // only to wait for an answer (tests, the headless runner); returns at once with none running.
     void WaitForActivity(int timeoutMs);
 
+    // The frame loop's side of the client.
+    FrameSystem& frameSystem();
+
     struct Impl;
-    HttpClient();
-    ~HttpClient();
 
   private:
     std::unique_ptr<Impl> impl_;

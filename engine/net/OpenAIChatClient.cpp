@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/net/HttpClient.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/StartupFaults.h"
 #include "platform/Settings.h"
 
@@ -157,7 +157,7 @@ std::shared_ptr<ChatCompletionClient> CreateChatCompletionClient(
     if (apiKey.empty())
         return std::make_shared<engine::FailingClient>(ChatFailure::NoKey,
                                                        "no chat API key is set");
-    if (const auto& factory = engine::RuntimeState().chatClients)
+    if (const auto& factory = engine::Runtime::Get().services().chatClients)
         return factory(apiKey, organization);
     std::string fault;
     std::string base = engine::OpenAIChatClient::BaseUrlSetting(&fault);

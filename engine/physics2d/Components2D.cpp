@@ -35,7 +35,7 @@ Vector2 Physics2DSettings::ToPlane(Vector3 world) {
 }
 
 Body2D::~Body2D() {
-    World2D::Get().RemoveBody(*this);
+    if (World2D* world = World2D::Current()) world->RemoveBody(*this);
 }
 
 void Body2D::OnEnabled() {
@@ -84,7 +84,7 @@ int Body2D::Cast(Vector2 direction, const ContactFilter2D& filter, std::span<Cas
 }
 
 Collider2D::~Collider2D() {
-    World2D::Get().RemoveCollider(*this);
+    if (World2D* world = World2D::Current()) world->RemoveCollider(*this);
 }
 
 void Collider2D::OnEnabled() {

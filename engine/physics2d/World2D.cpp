@@ -7,8 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/physics2d/Finite.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/physics/Finite.h"
 #include "platform/SceneObject.h"
 
 namespace qw::engine {
@@ -172,9 +171,7 @@ void CheckLayer(int layer) {
         throw std::invalid_argument("layer " + std::to_string(layer) + " is outside 0..31");
 }
 
-// Registered when the library is linked in, before any frame runs: registering later, from inside
-// another system's step, would change the list the frame loop is walking.
-[[maybe_unused]] const bool kRegistered = (World2D::Get(), true);
+World2D* running = nullptr;
 
 }  // namespace
 
@@ -197,19 +194,24 @@ bool World2D::LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 World2D& World2D::Get() {
-    // Never destroyed: components still alive at exit remove themselves from it.
-    static World2D* world = [] {
-        auto* w = new World2D();
-        Runtime::Get().AddFrameSystem(w);
-        return w;
-    }();
-    return *world;
+    if (!running) throw std::logic_error("the 2D physics world is not started");
+    return *running;
+}
+
+World2D* World2D::Current() noexcept {
+    return running;
 }
 
 World2D::World2D() : world_(b2Vec2(0, 0)), filter_(*this) {
+    if (running) throw std::logic_error("a 2D physics world is already running");
     world_.SetContactFilter(&filter_);
     world_.SetAllowSleeping(false);
     RestoreDefaults();
+    running = this;
+}
+
+World2D::~World2D() {
+    running = nullptr;
 }
 
 void World2D::SetGravity(Vector2 gravity) {

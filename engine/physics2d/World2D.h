@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics2d/Entries.h"
-#include "engine/physics2d/TriggerContacts.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/physics/Entries.h"
+#include "engine/physics/TriggerContacts.h"
+#include "engine/runtime/FrameSystem.h"
 #include "platform/Physics2D.h"
 
 // The 2D world behind Body2D and the colliders, on Box2D. Components register while they are
@@ -19,7 +19,16 @@ namespace qw::engine {
 
 class World2D final : public FrameSystem {
   public:
+    // Made by engine::Start; one at a time.
+    World2D();
+    ~World2D() override;
+    World2D(const World2D&) = delete;
+    World2D& operator=(const World2D&) = delete;
+
+    // The running engine's world; throws when none runs.
     static World2D& Get();
+    // Null when none runs (a component let go after the end of a run has nothing to leave).
+    static World2D* Current() noexcept;
 
     void AddBody(Body2D& body);
     void RemoveBody(Body2D& body);
@@ -51,8 +60,6 @@ class World2D final : public FrameSystem {
 
     void PhysicsStep(float dt) override;
     void SceneUnloaded() override;
-    // Steps after the 3D world, so the player capsule follows the body moved in the same step.
-    int StepOrder() const override { return 20; }
 
   private:
     struct Pose {
@@ -101,7 +108,6 @@ class World2D final : public FrameSystem {
         const World2D& world_;
     };
 
-    World2D();
     Pose PoseOf(const SceneObject& object) const;
     Vector2 ScaleOf(const SceneObject& object) const;
     BodyEntry* OwnerOf(const Collider2D& collider) const;

@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/physics2d/Finite.h"
+#include "engine/physics/Finite.h"
 #include "engine/physics3d/World3D.h"
 #include "platform/Physics3D.h"
 #include "platform/SceneObject.h"
@@ -24,7 +24,7 @@ void Physics3D::SetGravity(Vector3 gravity) {
 }
 
 Body3D::~Body3D() {
-    World3D::Get().RemoveBody(*this);
+    if (World3D* world = World3D::Current()) world->RemoveBody(*this);
 }
 
 void Body3D::OnEnabled() {
@@ -52,7 +52,7 @@ void Body3D::SetUseGravity(bool use) {
 }
 
 Collider3D::~Collider3D() {
-    World3D::Get().RemoveCollider(*this);
+    if (World3D* world = World3D::Current()) world->RemoveCollider(*this);
 }
 
 void Collider3D::OnEnabled() {

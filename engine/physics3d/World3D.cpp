@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
-#include "engine/physics2d/Finite.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/physics/Finite.h"
 #include "platform/SceneObject.h"
 
 namespace qw::engine {
@@ -37,11 +37,7 @@ bool TakesPart(const Collider3D& c) {
     return c.IsActiveAndEnabled();
 }
 
-// The 3D world steps before the 2D one, so 2D bodies that follow their transforms (the player's)
-// see where the 3D step moved them. Registered when the library is linked in, before any frame
-// runs: registering later, from inside another system's step, would change the list the frame
-// loop is walking.
-[[maybe_unused]] const bool kRegistered = (World3D::Get(), true);
+World3D* running = nullptr;
 
 }  // namespace
 
@@ -52,18 +48,27 @@ bool World3D::ShapeKey::operator==(const ShapeKey& o) const {
 }
 
 World3D& World3D::Get() {
-    // Never destroyed: components still alive at exit remove themselves from it.
-    static World3D* world = [] {
-        auto* w = new World3D();
-        Runtime::Get().AddFrameSystem(w);
-        return w;
-    }();
-    return *world;
+    if (!running) throw std::logic_error("the 3D physics world is not started");
+    return *running;
+}
+
+World3D* World3D::Current() noexcept {
+    return running;
 }
 
 World3D::World3D()
     : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    if (running) throw std::logic_error("a 3D physics world is already running");
     world_.setGravity(ToBt(gravity_));
+    running = this;
+}
+
+World3D::~World3D() {
+    // Bullet's world must not point at objects that go before it.
+    for (auto& c : colliders_) RemoveFromWorld(*c);
+    for (auto& b : bodies_)
+        if (b->inWorld) world_.removeRigidBody(b->body.get());
+    running = nullptr;
 }
 
 void World3D::SetGravity(Vector3 gravity) {

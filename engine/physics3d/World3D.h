@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics2d/Entries.h"
-#include "engine/physics2d/TriggerContacts.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/physics/Entries.h"
+#include "engine/physics/TriggerContacts.h"
+#include "engine/runtime/FrameSystem.h"
 #include "platform/Physics3D.h"
 
 // The 3D world behind Body3D and the colliders, on Bullet. Components register while they are
@@ -19,7 +19,16 @@ namespace qw::engine {
 
 class World3D final : public FrameSystem {
   public:
+    // Made by engine::Start; one at a time.
+    World3D();
+    ~World3D() override;
+    World3D(const World3D&) = delete;
+    World3D& operator=(const World3D&) = delete;
+
+    // The running engine's world; throws when none runs.
     static World3D& Get();
+    // Null when none runs (a component let go after the end of a run has nothing to leave).
+    static World3D* Current() noexcept;
 
     void AddBody(Body3D& body);
     void RemoveBody(Body3D& body);
@@ -38,8 +47,6 @@ class World3D final : public FrameSystem {
 
     void PhysicsStep(float dt) override;
     void SceneUnloaded() override;
-    // Steps before the 2D world, whose player capsule follows the 3D body.
-    int StepOrder() const override { return 10; }
 
     // The collider behind a Bullet object; for a body, the one of its compound's child.
     Collider3D* ColliderOf(const btCollisionObject& object, int childIndex) const;
@@ -92,7 +99,6 @@ class World3D final : public FrameSystem {
     };
 
   private:
-    World3D();
     BodyEntry* BodyOn(const SceneObject& object) const;
     bool IsPart(const ColliderEntry& entry) const;
     ShapeKey KeyOf(const Collider3D& collider) const;

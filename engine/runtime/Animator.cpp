@@ -6,7 +6,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Guarded.h"
+#include "engine/runtime/ObjectAccess.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Sprites.h"

@@ -3,13 +3,14 @@
 #include <map>
 #include <string>
 
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Runtime.h"
 
 namespace qw {
 
 Camera* Camera::Main() {
-    const auto& scene = engine::RuntimeState().scene;
-    if (!scene) return nullptr;
+    auto& scenes = engine::Runtime::Get().scenes();
+    if (!scenes.HasScene()) return nullptr;
+    Scene* scene = &scenes.ActiveScene();
     Camera* found = nullptr;
     scene->ForEachComponent([&](Component& c) {
         auto* camera = dynamic_cast<Camera*>(&c);

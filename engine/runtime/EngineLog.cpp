@@ -18,6 +18,12 @@ LogState& State() {
     static LogState state;
     return state;
 }
+// With no engine running (the content check), the log behaves as in a development run.
+bool DevelopmentRun() {
+    const engine::Runtime* runtime = engine::Runtime::Current();
+    return !runtime || runtime->developmentRun();
+}
+
 // A long game run must not grow the capture without bound.
 constexpr std::size_t kMaxCaptured = 10000;
 
@@ -44,7 +50,7 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::SetOutputEnabled(bool enabled) {
-    if (!enabled && engine::Runtime::Get().developmentRun()) {
+    if (!enabled && DevelopmentRun()) {
         Write(engine::LogLevel::Info, "log output stays on in a development run");
         return;
     }

@@ -2,8 +2,10 @@
 #include <array>
 #include <cctype>
 
+#include "engine/runtime/Guarded.h"
 #include "engine/runtime/InputState.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "platform/Input.h"
 
 namespace qw {
@@ -24,7 +26,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 engine::InputState& State() {
-    return engine::RuntimeState().input;
+    return engine::Runtime::Get().input();
 }
 }  // namespace
 
@@ -94,7 +96,24 @@ void InputState::PressPointer() {
     pendingPointer_ = true;
 }
 
-void InputState::BeginFrame(bool uiPressPending) {
+InputState& CurrentInput() {
+    return Runtime::Get().input();
+}
+
+void InputState::QueuePress(Button& button) {
+    pendingPresses_.emplace_back(&button);
+}
+
+void InputState::RunPresses() {
+    pressesRunning_.swap(pendingPresses_);
+    for (auto& press : pressesRunning_) {
+        Button* b = press.get();
+        if (b && b->CanBePressed()) Guarded(*b, "click", [&] { b->Click(); });
+    }
+    pressesRunning_.clear();
+}
+
+void InputState::BeginFrame() {
     for (std::size_t i = 0; i < kKeys; ++i) {
         down_[i] = pendingDown_[i];
         // A key that went down is held in its frame, even if it was let go before the frame.
@@ -102,7 +121,7 @@ void InputState::BeginFrame(bool uiPressPending) {
         pendingDown_[i] = false;
     }
     // A click on a button is also a primary-pointer press of its frame.
-    pointerDown_ = pendingPointer_ || uiPressPending;
+    pointerDown_ = pendingPointer_ || !pendingPresses_.empty();
     pendingPointer_ = false;
 }
 
@@ -117,6 +136,22 @@ float InputState::Axis(std::string_view name) const {
     }
     auto it = axes_.find(name);
     return std::clamp(keys + (it == axes_.end() ? 0.0f : it->second), -1.0f, 1.0f);
+}
+
+void ScriptedInput::TapKey(Key key) {
+    CurrentInput().TapKey(key);
+}
+void ScriptedInput::HoldKey(Key key) {
+    CurrentInput().HoldKey(key);
+}
+void ScriptedInput::ReleaseKey(Key key) {
+    CurrentInput().ReleaseKey(key);
+}
+void ScriptedInput::SetAxis(const std::string& name, float value) {
+    CurrentInput().SetAxis(name, value);
+}
+void ScriptedInput::PressPointer() {
+    CurrentInput().PressPointer();
 }
 
 }  // namespace engine

@@ -3,11 +3,15 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Input.h"
+#include "platform/Ref.h"
+#include "platform/Ui.h"
 
-// Input as the frame sees it, and the queue that fills it: scripted sessions and the window
-// feed events between frames; BeginFrame turns them into this frame's state.
+// Input as the frame sees it, and the queue that fills it: scripted sessions (ScriptedInput.h)
+// and the window feed events between frames; BeginFrame turns them into this frame's state.
+// Button presses wait here for the frame's UI step.
 namespace qw::engine {
 
 class InputState {
@@ -20,7 +24,14 @@ class InputState {
     void SetAxis(const std::string& name, float value);
     void PressPointer();
 
-    void BeginFrame(bool uiPressPending);
+    void QueuePress(Button& button);
+    // A scene unload drops the presses meant for it.
+    void DropPresses() { pendingPresses_.clear(); }
+
+    // The frame's first step: this frame's keys, axes and pointer.
+    void BeginFrame();
+    // The frame's UI step: clicks the buttons pressed since the last one that can still be.
+    void RunPresses();
 
     bool KeyDown(Key key) const { return down_[Index(key)]; }
     bool KeyHeld(Key key) const { return held_[Index(key)]; }
@@ -38,6 +49,10 @@ class InputState {
     std::map<std::string, float, std::less<>> axes_;
     bool pointerDown_ = false;
     bool pendingPointer_ = false;
+    std::vector<Ref<Button>> pendingPresses_, pressesRunning_;
 };
+
+// The input of the running engine.
+InputState& CurrentInput();
 
 }  // namespace qw::engine

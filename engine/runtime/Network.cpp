@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/runtime/NetworkSettings.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/StartupFaults.h"
 #include "platform/Log.h"
 #include "platform/Network.h"
@@ -54,7 +54,7 @@ bool IsWebUrl(std::string_view url) {
 }  // namespace
 
 NetworkReachability Reachability() {
-    auto& s = engine::RuntimeState();
+    auto& s = engine::Runtime::Get().services();
     if (!s.desktop) return s.reachability;
     if (const auto fixed = FixedDesktopReachability()) return *fixed;
     return ReadInterfaces();
@@ -65,7 +65,7 @@ bool Browser::OpenUrl(std::string_view url) {
         Log::Warning("Refused to open a link that is not an http(s) address");
         return false;
     }
-    auto& s = engine::RuntimeState();
+    auto& s = engine::Runtime::Get().services();
     s.openedUrls.emplace_back(url);
     if (!s.desktop) return true;
     // The URL goes to the opener as one argument: no shell ever sees it.

@@ -5,14 +5,14 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ObjectAccess.h"
+#include "engine/runtime/Runtime.h"
 #include "platform/Scene.h"
 
 namespace qw {
 
 using detail::ComponentAccess;
 using detail::SceneAccess;
-using engine::RuntimeState;
 
 Component::~Component() = default;
 
@@ -26,7 +26,7 @@ const std::string& Component::name() const noexcept {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) RuntimeState().ApplyEnabledState(*this);
+    if (object_) engine::Runtime::Get().scenes().ApplyEnabledState(*this);
 }
 
 bool Component::IsActiveAndEnabled() const noexcept {
@@ -36,7 +36,7 @@ bool Component::IsActiveAndEnabled() const noexcept {
 void Component::Destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
-    RuntimeState().componentsToDestroy.push_back(this);
+    engine::Runtime::Get().scenes().DestroyComponent(*this);
 }
 
 std::string Component::TypeName() const {
@@ -83,7 +83,8 @@ SceneObject::~SceneObject() {
 void SceneObject::SetActive(bool shown) {
     if (activeSelf_ == shown) return;
     activeSelf_ = shown;
-    RuntimeState().UpdateActiveInScene(*this, parent_ ? parent_->activeInScene_ : true);
+    engine::Runtime::Get().scenes().UpdateActiveInScene(*this,
+                                                        parent_ ? parent_->activeInScene_ : true);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const noexcept {
@@ -98,9 +99,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 
 void SceneObject::Destroy() {
     if (destroyPending_) return;
-    auto& s = RuntimeState();
-    s.MarkForDestruction(*this);
-    s.objectsToDestroy.push_back(this);
+    engine::Runtime::Get().scenes().DestroyObject(*this);
 }
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}

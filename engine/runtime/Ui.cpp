@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Guarded.h"
+#include "engine/runtime/Runtime.h"
 #include "platform/Ui.h"
 
 namespace qw {
@@ -135,7 +136,7 @@ void Image::SetFillAmount(float amount) noexcept {
 }
 
 void Button::Press() {
-    engine::RuntimeState().pendingPresses.emplace_back(this);
+    engine::Runtime::Get().input().QueuePress(*this);
 }
 
 bool Button::CanBePressed() const noexcept {

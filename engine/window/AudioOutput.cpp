@@ -51,7 +51,7 @@ AudioOutput::AudioOutput() : volume_(VolumeSetting()) {
 }
 
 AudioOutput::~AudioOutput() {
-    Runtime::Get().RemoveFrameSystem(this);
+    if (Runtime* runtime = Runtime::Current()) runtime->RemoveFrameSystem(this);
     if (!deviceOpen_) return;
     Mix_HaltChannel(-1);
     for (auto& [path, chunk] : chunks_)

@@ -4,8 +4,8 @@
 
 #include <utility>
 
+#include "engine/runtime/InputState.h"
 #include "engine/runtime/JoystickInput.h"
-#include "engine/runtime/RuntimeImpl.h"
 #include "engine/window/GameWindow.h"
 #include "engine/window/TextLayout.h"
 
@@ -13,7 +13,7 @@ namespace qw::engine {
 
 namespace {
 InputState& State() {
-    return RuntimeState().input;
+    return CurrentInput();
 }
 
 // A point in a joystick's rectangle as a handle position: the centre is (0, 0), the edges one

@@ -8,7 +8,7 @@
 #include "EngineTest.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "menus/Dialog.h"
 #include "menus/NPCDialog.h"
 #include "menus/NPCInteract.h"
@@ -269,7 +269,7 @@ class DialogTest : public CharacterTest {
         Frames(2, kStep);
     }
     void Press() {
-        engine::RuntimeState().input.PressPointer();
+        engine::ScriptedInput::PressPointer();
         Frames(1, kStep);
     }
 

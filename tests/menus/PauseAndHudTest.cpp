@@ -6,7 +6,7 @@
 #include "EngineTest.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "menus/FPSDisplay.h"
 #include "menus/LoggerManager.h"
 #include "menus/MetaGameController.h"
@@ -133,12 +133,11 @@ TEST_F(MenuKeyTest, MenuAndEscapeOnlyWriteTheirLogLine) {
     });
     Frames(1);
     TakeLog();
-    auto& input = engine::RuntimeState().input;
-    input.TapKey(Key::Escape);
+    engine::ScriptedInput::TapKey(Key::Escape);
     Frames(1);
-    input.TapKey(Key::Menu);
+    engine::ScriptedInput::TapKey(Key::Menu);
     Frames(1);
-    input.TapKey(Key::Space);
+    engine::ScriptedInput::TapKey(Key::Space);
     Frames(2);
     EXPECT_THAT(TakeLog(),
                 ElementsAre("info: Menu/Escape button pressed, but no UI change occurs.",

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/Engine.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StartupFaults.h"
@@ -22,6 +23,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+EngineTest::EngineTest() = default;
+EngineTest::~EngineTest() = default;
+
 void EngineTest::SetUp() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
@@ -30,12 +34,18 @@ void EngineTest::SetUp() {
     engine::EngineLog::Reset();
     engine::EngineLog::SetEchoToStderr(false);
     engine::StartupFaults::Clear();
-    engine::Runtime::Reset(engine::SqliteStore::Open(tempDir_ / "save.db"));
-    engine::Runtime::Get().SetDevelopmentRun(true);
+    RestartEngine();
+}
+
+void EngineTest::RestartEngine() {
+    engine_.reset();
+    engine::EngineOptions options;
+    options.store = engine::SqliteStore::Open(tempDir_ / "save.db");
+    engine_ = engine::Start(std::move(options));
 }
 
 void EngineTest::TearDown() {
-    engine::Runtime::Reset();
+    engine_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(tempDir_, ignored);
 }

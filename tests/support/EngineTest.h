@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,15 +11,24 @@
 #include "platform/Scene.h"
 #include "platform/Store.h"
 
-// Base of tests that drive the engine: a fresh runtime per case, a real save store in a
+namespace qw::engine {
+class Engine;
+}
+
+// Base of tests that drive the engine: a freshly started engine per case, a real save store in a
 // temporary directory, and the engine log captured.
 namespace qw::test {
 
 class EngineTest : public ::testing::Test {
   protected:
+    EngineTest();
+    ~EngineTest() override;
     void SetUp() override;
     void TearDown() override;
 
+    // Ends the running engine and starts a fresh one on the same save file, as the next run of
+    // the game does.
+    void RestartEngine();
     // Registers `builder` under `name` and loads it at once.
     Scene& LoadScene(SceneBuilder builder, const std::string& name = "Test");
     void Frames(int count, double dt = 1.0 / 60.0);
@@ -44,6 +54,7 @@ class EngineTest : public ::testing::Test {
 
   private:
     std::filesystem::path tempDir_;
+    std::unique_ptr<engine::Engine> engine_;
 };
 
 // A fresh temporary directory, removed with the object.

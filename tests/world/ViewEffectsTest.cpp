@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
@@ -139,7 +139,6 @@ class ViewEffects : public test::EngineTest {
         EngineTest::SetUp();
         AudioSource::ClearClipsPlayedAtPoint();
     }
-    static engine::InputState& input() { return engine::RuntimeState().input; }
 };
 
 TEST_F(ViewEffects, AParallaxLayerTakesItsShareOfTheCameraPosition) {
@@ -243,8 +242,8 @@ class Flying : public ViewEffects {
         Frames(1, kFrame);
     }
     Vector3 position() const { return camera->transform().position(); }
-    void Hold(Key key) { input().HoldKey(key); }
-    void Release(Key key) { input().ReleaseKey(key); }
+    void Hold(Key key) { engine::ScriptedInput::HoldKey(key); }
+    void Release(Key key) { engine::ScriptedInput::ReleaseKey(key); }
 
     SceneObject* sun = nullptr;
     Camera* camera = nullptr;
@@ -304,8 +303,8 @@ TEST_F(Flying, TurnsTheSunAndChangesTheFieldOfView) {
     EXPECT_NEAR(turned.x, std::sin(1.1f * 3.14159265f / 180), 1e-4f);
     EXPECT_NEAR(camera->fieldOfView(), 50 + 11 * 0.3f, 1e-3f);
 
-    input().TapKey(Key::T);
-    input().TapKey(Key::N);
+    engine::ScriptedInput::TapKey(Key::T);
+    engine::ScriptedInput::TapKey(Key::N);
     Frames(1, kFrame);
     const Quaternion reset = Quaternion::Euler(40, 10, 0);
     const Quaternion now = sun->transform().rotation();

@@ -207,14 +207,14 @@ TEST_F(HttpClientTest, TransportFailuresNameTheAddressAndTheReason) {
     }
 }
 
-TEST_F(HttpClientTest, ARuntimeResetDropsTransfersInFlight) {
+TEST_F(HttpClientTest, TheEndOfARunDropsTransfersInFlight) {
     TinyServer silent([](const std::string&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return Response(200, "late");
     });
     Task<HttpResponse> task = HttpClient::Get().Send(Get(silent.Url("/")));
     EXPECT_EQ(HttpClient::Get().InFlight(), 1u);
-    Runtime::Reset();
+    RestartEngine();
     EXPECT_EQ(HttpClient::Get().InFlight(), 0u);
     EXPECT_FALSE(task.IsDone());
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
 
@@ -22,7 +22,6 @@ class InputTest : public test::EngineTest {
         EngineTest::SetUp();
         LoadScene([](Scene&) {});
     }
-    static engine::InputState& input() { return engine::RuntimeState().input; }
     // GetKeyDown / GetKey of `key` in each of `frames` frames, as "down+held", "held" or "-".
     std::vector<std::string> Watch(Key key, int frames) {
         std::vector<std::string> seen;
@@ -36,22 +35,22 @@ class InputTest : public test::EngineTest {
 };
 
 TEST_F(InputTest, TappedKeyIsDownAndHeldForOneFrame) {
-    input().TapKey(Key::Space);
+    engine::ScriptedInput::TapKey(Key::Space);
     EXPECT_THAT(Watch(Key::Space, 2), ElementsAre("down+held", "-"));
 }
 
 TEST_F(InputTest, HeldKeyIsDownOnceAndHeldUntilReleased) {
-    input().HoldKey(Key::A);
+    engine::ScriptedInput::HoldKey(Key::A);
     EXPECT_THAT(Watch(Key::A, 3), ElementsAre("down+held", "held", "held"));
-    input().HoldKey(Key::A);  // holding it again is no new press
+    engine::ScriptedInput::HoldKey(Key::A);  // holding it again is no new press
     EXPECT_THAT(Watch(Key::A, 1), ElementsAre("held"));
-    input().ReleaseKey(Key::A);
+    engine::ScriptedInput::ReleaseKey(Key::A);
     EXPECT_THAT(Watch(Key::A, 2), ElementsAre("-", "-"));
 }
 
 TEST_F(InputTest, KeyPressedAndReleasedBetweenFramesIsStillSeenHeld) {
-    input().HoldKey(Key::D);
-    input().ReleaseKey(Key::D);
+    engine::ScriptedInput::HoldKey(Key::D);
+    engine::ScriptedInput::ReleaseKey(Key::D);
     EXPECT_THAT(Watch(Key::D, 2), ElementsAre("down+held", "-"));
 }
 
@@ -65,7 +64,7 @@ struct AxisCase {
 class AxesFromKeys : public InputTest, public testing::WithParamInterface<AxisCase> {};
 
 TEST_P(AxesFromKeys, ReadTheHeldArrowAndLetterKeys) {
-    for (Key key : GetParam().held) input().HoldKey(key);
+    for (Key key : GetParam().held) engine::ScriptedInput::HoldKey(key);
     Frames(1);
     EXPECT_EQ(Input::GetAxis("Horizontal"), GetParam().horizontal);
     EXPECT_EQ(Input::GetAxis("Vertical"), GetParam().vertical);
@@ -82,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, ScriptedAxisAddsToTheKeysAndIsClamped) {
-    input().SetAxis("Horizontal", 0.5f);
+    engine::ScriptedInput::SetAxis("Horizontal", 0.5f);
     Frames(1);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.5f);
-    input().HoldKey(Key::D);
+    engine::ScriptedInput::HoldKey(Key::D);
     Frames(1);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
-    input().SetAxis("Vertical", -3.0f);
+    engine::ScriptedInput::SetAxis("Vertical", -3.0f);
     Frames(1);
     EXPECT_EQ(Input::GetAxis("Vertical"), -1.0f);
     EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
@@ -96,21 +95,21 @@ TEST_F(InputTest, ScriptedAxisAddsToTheKeysAndIsClamped) {
 
 TEST_F(InputTest, MenuButtonIsEscapeOrTheMenuKey) {
     for (Key key : {Key::Escape, Key::Menu}) {
-        input().HoldKey(key);
+        engine::ScriptedInput::HoldKey(key);
         Frames(1);
         EXPECT_TRUE(Input::GetButtonDown("Menu")) << KeyName(key);
         Frames(1);
         EXPECT_FALSE(Input::GetButtonDown("Menu")) << KeyName(key) << " still held";
-        input().ReleaseKey(key);
+        engine::ScriptedInput::ReleaseKey(key);
     }
-    input().TapKey(Key::Return);
+    engine::ScriptedInput::TapKey(Key::Return);
     Frames(1);
     EXPECT_FALSE(Input::GetButtonDown("Menu"));
     EXPECT_FALSE(Input::GetButtonDown("Submit"));
 }
 
 TEST_F(InputTest, PointerPressCountsForOneFrame) {
-    input().PressPointer();
+    engine::ScriptedInput::PressPointer();
     Frames(1);
     EXPECT_TRUE(Input::GetPointerDown());
     Frames(1);

@@ -1,4 +1,6 @@
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ServiceRegistry.h"
+#include "engine/runtime/MemoryStore.h"
+#include "engine/runtime/Runtime.h"
 #include "platform/Online.h"
 
 namespace qw {
@@ -42,8 +44,25 @@ std::unique_ptr<OnlineServices> engine::MakeUnconfiguredOnlineServices() {
     return std::make_unique<Unconfigured>();
 }
 
+engine::ServiceRegistry::ServiceRegistry()
+    : store_(std::make_unique<MemoryStore>()), online_(MakeUnconfiguredOnlineServices()) {}
+
+engine::ServiceRegistry::~ServiceRegistry() = default;
+
+void engine::ServiceRegistry::InstallStore(std::unique_ptr<SaveStore> store) {
+    if (store) store_ = std::move(store);
+}
+
+void engine::ServiceRegistry::InstallOnlineServices(std::unique_ptr<OnlineServices> services) {
+    if (services) online_ = std::move(services);
+}
+
 OnlineServices& Online() {
-    return *engine::RuntimeState().online;
+    return engine::Runtime::Get().services().online();
+}
+
+SaveStore& Store() {
+    return engine::Runtime::Get().services().store();
 }
 
 }  // namespace qw

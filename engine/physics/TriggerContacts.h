@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/Guarded.h"
 #include "platform/Ref.h"
 #include "platform/SceneObject.h"
 

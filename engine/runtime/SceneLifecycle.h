@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Guarded.h"
+#include "engine/runtime/ObjectAccess.h"
+#include "platform/Component.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+
+// The scene lifecycle: the registry of scene builders, the active scene, the created, enabled
+// and first-frame hooks, the frame's walk over active components, and deferred destruction.
+// The scheduler is swept when objects go, since their routines may still refer to them.
+namespace qw::engine {
+
+class Scheduler;
+
+class SceneLifecycle {
+  public:
+    explicit SceneLifecycle(Scheduler& scheduler);
+    ~SceneLifecycle();
+    SceneLifecycle(const SceneLifecycle&) = delete;
+    SceneLifecycle& operator=(const SceneLifecycle&) = delete;
+
+    void Register(std::string name, SceneBuilder builder);
+    bool IsRegistered(std::string_view name) const;
+    Scene& ActiveScene() { return *scene_; }
+    bool HasScene() const { return scene_ != nullptr; }
+
+    // Ends every object of the active scene with its hooks (as a scene load does).
+    void EndScene();
+    // Replaces the ended scene by `name`, built at once; its created and enabled hooks run after
+    // the builder has set every field.
+    void BuildScene(const std::string& name);
+    // Drops the scene without running any hook, as the end of the run does.
+    void DiscardScene();
+    void RunOnceAfterFirstLoad(std::function<void()> step);
+
+    // A load asked for during a frame, done at its end.
+    void RequestLoad(std::string name);
+    bool TakeRequestedLoad(std::string& name);
+
+    void Attach(SceneObject& object, std::shared_ptr<Component> component);
+    void ApplyEnabledState(Component& c);
+    void UpdateActiveInScene(SceneObject& o, bool parentShown);
+    void DestroyObject(SceneObject& o);
+    void DestroyComponent(Component& c);
+
+    // The first-frame hooks of shown, enabled components that have not had one.
+    void RunFirstFrameHooks();
+    // Calls `call` on every component that is shown, enabled and had its first frame, guarded
+    // and named `hook`. A component enabled later in the frame waits for the next one, so no hook
+    // of it ever runs before its first-frame hook.
+    template <class F>
+    void ForEachActive(const char* hook, F&& call);
+    // The frame's last step before a scene load.
+    void DestroyPending();
+
+  private:
+    void RunCreatedHooks(Component& c);
+    void MarkForDestruction(SceneObject& o);
+    void FinishDestruction(SceneObject& o);
+    void ReleaseComponent(Component& c);
+
+    Scheduler& scheduler_;
+    std::map<std::string, SceneBuilder, std::less<>> registry_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingLoad_;
+    bool hasPendingLoad_ = false;
+    bool firstLoadDone_ = false;
+    std::vector<std::function<void()>> onceAfterFirstLoad_;
+    int buildDepth_ = 0;
+    std::vector<Component*> buildBatch_;
+    std::vector<Component*> awaitingFirstFrame_;
+    std::vector<SceneObject*> objectsToDestroy_;
+    std::vector<Component*> componentsToDestroy_;
+    bool unloading_ = false;
+};
+
+template <class F>
+void SceneLifecycle::ForEachActive(const char* hook, F&& call) {
+    using detail::ComponentAccess;
+    auto& components = detail::SceneAccess::components(*scene_);
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (!c || !ComponentAccess::enabledHookOn(*c) || !ComponentAccess::started(*c) ||
+            ComponentAccess::destroyPending(*c))
+            continue;
+        Guarded(*c, hook, [&] { call(*c); });
+    }
+}
+
+}  // namespace qw::engine
