@@ -9,7 +9,7 @@
 #include "EngineTest.h"
 #include "FakeOnlineServices.h"
 #include "content/scenes/IslandScene.h"
-#include "engine/runtime/RuntimeImpl.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Scene.h"
@@ -72,7 +72,7 @@ class QuizSceneTest : public EngineTest {
     // The guide's two pages, each turned by a pointer press; then the joystick shows.
     void FinishIntroduction() {
         for (int page = 0; page < 2; ++page) {
-            engine::RuntimeState().input.PressPointer();
+            engine::ScriptedInput::PressPointer();
             Step();
         }
     }
