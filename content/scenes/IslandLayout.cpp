@@ -33,7 +33,7 @@ ButtonDef Button(const P& place, const Look& look = kButtonLook,
 }
 
 DialogLayout Dialog(float width, float height) {
-    return {{At(0.5f, 0.5f, 0, 0, width, height), kLightPanelLook, std::nullopt},
+    return {{At(0.5f, 0.5f, 0, 0, width, height), kLightPanelLook, std::nullopt, true},
             {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight},
             Button(At(1, 1, -24, -24, 190, 60))};
 }
@@ -95,7 +95,7 @@ void AddQuiz(IslandLayout& l) {
             At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 352, 66), card, option);
 
     l.endPanel = {
-        {At(0.5f, 0.5f, 0, 0, 520, 300), kLightPanelLook, std::nullopt},
+        {At(0.5f, 0.5f, 0, 0, 520, 300), kLightPanelLook, std::nullopt, true},
         {P::Row(0, 40, 110, 30), std::nullopt, TextDef{46, TextAlign::Center, true, kInk}},
         Button(At(0.5f, 1, -120, -34, 210, 66)),
         Button(At(0.5f, 1, 120, -34, 210, 66))};

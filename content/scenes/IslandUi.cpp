@@ -46,6 +46,8 @@ SceneObject& MakeUi(SceneObject& parent, std::string name, const UiDef& def, con
     SceneObject& object = parent.CreateChild(std::move(name));
     object.AddComponent<UiRect>(def.place);
     if (def.image) SetLook(object.AddComponent<Image>(), *def.image, art);
+    if (def.modal) object.AddComponent<UiModal>();
+    if (def.aboveModal) object.AddComponent<UiAboveModal>();
     return object;
 }
 

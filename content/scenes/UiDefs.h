@@ -34,6 +34,10 @@ struct UiDef {
     UiPlacement place = UiPlacement::Fill();
     std::optional<Look> image;
     std::optional<TextDef> text;
+    // A modal panel: while shown, presses on what lies behind it do nothing and it is dimmed.
+    bool modal = false;
+    // Its buttons stay pressable over any modal panel.
+    bool aboveModal = false;
 };
 
 // A button: its box with its picture, and the caption on its child "Text".

@@ -139,8 +139,34 @@ void Button::Press() {
     engine::Runtime::Get().input().QueuePress(*this);
 }
 
+namespace {
+// The last shown modal panel at or under `object` in drawing order (parents before children).
+const SceneObject* LastShownModal(const SceneObject& object, const SceneObject* last) {
+    if (!object.activeInScene() || object.destroyPending()) return last;
+    if (const UiModal* modal = object.GetComponent<UiModal>(); modal && modal->enabled())
+        last = &object;
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        last = LastShownModal(object.Child(i), last);
+    return last;
+}
+}  // namespace
+
+bool Button::BehindModal() const noexcept {
+    const Scene& scene = sceneObject().scene();
+    const SceneObject* modal = nullptr;
+    for (std::size_t r = 0; r < scene.RootCount(); ++r)
+        modal = LastShownModal(scene.Root(r), modal);
+    if (!modal) return false;
+    for (const SceneObject* o = &sceneObject(); o; o = o->parent()) {
+        if (o == modal) return false;
+        if (const UiAboveModal* above = o->GetComponent<UiAboveModal>(); above && above->enabled())
+            return false;
+    }
+    return true;
+}
+
 bool Button::CanBePressed() const noexcept {
-    return IsActiveAndEnabled() && interactable_;
+    return IsActiveAndEnabled() && interactable_ && !BehindModal();
 }
 
 void Button::Click() {

@@ -33,7 +33,8 @@ Color FieldTextColor(const Image* background) {
 }  // namespace
 
 Color ButtonTint(const Button& button, const UiLooks& looks, Color color) {
-    if (!button.CanBePressed()) return Scaled(color, 0.7f, 0.6f);
+    // A button behind a modal panel is dimmed with all behind it, not greyed out on its own.
+    if (!button.IsActiveAndEnabled() || !button.interactable()) return Scaled(color, 0.7f, 0.6f);
     const bool hovered = looks.hovered == &button;
     if (looks.pressed == &button) return Scaled(color, hovered ? 0.72f : 0.85f);
     return hovered ? Scaled(color, 0.88f) : color;
@@ -42,6 +43,13 @@ Color ButtonTint(const Button& button, const UiLooks& looks, Color color) {
 void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
     for (const UiNode& node : tree.nodes()) {
         const SceneObject& object = *node.object;
+        if (const UiModal* modal = EnabledComponentOf<UiModal>(object)) {
+            // Over the whole canvas the panel is on.
+            const UiNode* canvas = &node;
+            while (canvas->parent >= 0)
+                canvas = &tree.nodes()[static_cast<std::size_t>(canvas->parent)];
+            renderer.Fill(canvas->rect, modal->dimColor);
+        }
         const Image* image = EnabledComponentOf<Image>(object);
         if (image) {
             Color color = image->color();

@@ -142,6 +142,22 @@ TEST_F(IslandSceneTest, RegisteredWithTheLoadedContent) {
     EXPECT_EQ(manager().RemainingQuestions() + 1, content.categories[0]->questions.size());
 }
 
+// The shop, chat and gallery panels and the end panels are modal: what lies behind them takes no
+// press until they close.
+TEST_F(IslandSceneTest, APressBehindAnOpenPanelDoesNothing) {
+    for (const char* panel : {"Canvas/ShopCanvas", "Canvas/ChatShopCanvas", "Canvas/GaleryCanvas",
+                              kGameOverPanel, kGameCompletePanel}) {
+        SCOPED_TRACE(panel);
+        LoadIsland();
+        Object(panel).SetActive(true);
+        StartLevel(1);
+        EXPECT_NE(manager().GameStatus(), GameStatus::PLAYING);
+        Object(panel).SetActive(false);
+        StartLevel(1);
+        EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
+    }
+}
+
 // Every UI object is made with its place, so a new or renamed object cannot end up unplaced.
 TEST_F(IslandSceneTest, EveryUiObjectIsPlacedWhereItIsMade) {
     LoadIsland();

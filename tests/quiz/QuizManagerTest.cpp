@@ -180,6 +180,7 @@ TEST_F(QuizManagerTest, ALaterGameOverwritesTheResultAlsoWithALowerCount) {
     WaitForNextQuestion();
     AnswerCorrectly();
     EXPECT_EQ(store().GetInt("Level 2"), 2);
+    Press("Canvas/QuizPanel/GameCompletePanel/CloseButton");
     StartLevel(2);
     AnswerWrongly();
     WaitForNextQuestion();
@@ -276,6 +277,7 @@ TEST_F(QuizManagerTest, ScoreLabelKeepsTheLastGamesScoreUntilTheFirstCorrectAnsw
     WaitForNextQuestion();
     AnswerCorrectly();
     EXPECT_EQ(Text(kScoreText), "Score: 100");
+    Press("Canvas/QuizPanel/GameCompletePanel/CloseButton");
     StartLevel(1);
     AnswerWrongly();
     EXPECT_EQ(Text(kScoreText), "Score: 100");

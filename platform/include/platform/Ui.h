@@ -67,8 +67,19 @@ class Image : public Component {
     float fillAmount_ = 1.0f;
 };
 
+// Makes its object a modal panel. While one is shown in the scene, a button press counts only
+// inside the topmost shown modal panel (the last in drawing order) or under a UiAboveModal, and
+// the window dims everything drawn before the panel with `dimColor`.
+class UiModal : public Component {
+  public:
+    Color dimColor{0.05f, 0.05f, 0.1f, 0.5f};
+};
+
+// Keeps the buttons of its object and of its children pressable over any modal panel.
+class UiAboveModal : public Component {};
+
 // A button is named after its object. A press counts only while the button is shown in the scene,
-// enabled and interactable; its listeners run in the frame's UI step.
+// enabled, interactable and not behind a modal panel; its listeners run in the frame's UI step.
 class Button : public Component {
   public:
     bool interactable() const noexcept { return interactable_; }
@@ -83,6 +94,8 @@ class Button : public Component {
     void Press();
     // Whether a press now would count.
     bool CanBePressed() const noexcept;
+    // Whether a modal panel other than the one it is on stands in front of it.
+    bool BehindModal() const noexcept;
     // Runs the listeners at once, as the UI step does for a counted press.
     void Click();
 

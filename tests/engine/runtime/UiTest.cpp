@@ -55,9 +55,14 @@ struct PressCase {
     friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// A shown modal panel at the scene's root, drawn after everything made before it.
+UiModal& AddModal(Button& b, const char* name) {
+    return b.sceneObject().scene().CreateObject(name).AddComponent<UiModal>();
+}
+
 class ButtonPress : public Ui, public testing::WithParamInterface<PressCase> {};
 
-TEST_P(ButtonPress, CountsOnlyWhileShownEnabledAndInteractable) {
+TEST_P(ButtonPress, CountsOnlyWhileShownEnabledInteractableAndInFront) {
     button->Press();
     if (GetParam().change) GetParam().change(*button);
     Frames(2);
@@ -78,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Button& b) {
                       b.sceneObject().parent()->SetActive(false);
                       b.sceneObject().parent()->SetActive(true);
+                  },
+                  1},
+        // Modal panels: only the topmost shown one, and what is marked above them, take presses.
+        PressCase{"BehindAShownModal", [](Button& b) { AddModal(b, "Dialog"); }, 0},
+        PressCase{"InsideTheModal",
+                  [](Button& b) { b.sceneObject().parent()->AddComponent<UiModal>(); }, 1},
+        PressCase{"BehindAHiddenModal",
+                  [](Button& b) { AddModal(b, "Dialog").sceneObject().SetActive(false); }, 1},
+        PressCase{"BehindADisabledModal",
+                  [](Button& b) { AddModal(b, "Dialog").SetEnabled(false); }, 1},
+        PressCase{"InAModalUnderAnother",
+                  [](Button& b) {
+                      b.sceneObject().parent()->AddComponent<UiModal>();
+                      AddModal(b, "Confirm");
+                  },
+                  0},
+        PressCase{"AboveTheModal",
+                  [](Button& b) {
+                      b.sceneObject().parent()->AddComponent<UiAboveModal>();
+                      AddModal(b, "Dialog");
                   },
                   1}),
     [](const auto& info) { return std::string(info.param.name); });
