@@ -92,15 +92,19 @@ void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const Islan
 struct LevelLeaderboards {
     LeaderboardController* level[kLevelCount] = {};
 };
-struct OnlineScreens {
-    TeksInput* nameScreen = nullptr;
-    SceneObject* chooser = nullptr;
+struct LeaderboardPanels {
     SceneObject* leaderboard[kLevelCount] = {};  // in level order
 };
-// The name screen with the registered name on the HUD, and each level's leaderboard panel wired
-// into its controller, with the chooser that opens them (from a HUD button for now).
-OnlineScreens BuildOnline(Scene& scene, SceneObject& canvas, const Art& art,
-                          const IslandLayout& layout, const LevelLeaderboards& controllers);
+// Each level's leaderboard panel, titled after its level and wired into its controller; the
+// teacher's prompt opens them (ConnectLeaderboards).
+LeaderboardPanels BuildLeaderboardPanels(SceneObject& canvas, const Art& art,
+                                         const IslandLayout& layout,
+                                         const LevelLeaderboards& controllers);
+// The name screen, hidden until its start routine finds no registered name, and the registered
+// name on the HUD. Its field and confirm button take input once `NameEntryGate.introduction`, when
+// set, is gone; built before the introduction so that it lies under it.
+TeksInput& BuildNameScreen(Scene& scene, SceneObject& canvas, const Art& art,
+                           const IslandLayout& layout);
 // The registered name and the control that forgets it (ResetName), under `parent`: the place
 // for them is the pause panel.
 SceneObject& BuildNameSettings(SceneObject& parent, TeksInput& nameScreen, const Art& art,
@@ -113,13 +117,13 @@ SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
 
 // The characters that open the quiz: the guide beside the start with his introduction, and the
 // teacher with the leaderboards; the quiz panel's back button; the gate's play buttons opening
-// the quiz panel. After the economy and the leaderboard panels.
+// the quiz panel. After the economy.
 // Returns the teacher.
 NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
                              const Player& player, SceneObject& joystickPanel,
                              SceneObject& quizPanel, QuizManager& manager);
-// The teacher's leaderboard operations open the online screens' panels.
-void ConnectLeaderboards(NPCInteract& teacher, const OnlineScreens& screens);
+// The teacher's leaderboard operations open the leaderboard panels.
+void ConnectLeaderboards(NPCInteract& teacher, const LeaderboardPanels& screens);
 // The frame-rate label, the connectivity monitor with its label, the pause button and panel
 // (with the name settings when there is a name screen) over everything else, and the menu
 // keys' handler.

@@ -164,13 +164,6 @@ void AddOnline(IslandLayout& l) {
                           TextDef{22, TextAlign::Center, true, kWhite}};
     l.resetName = Button(At(0.5f, 0, 0, 52, 260, 56), kStopLook);
 
-    // Under the badges, out of the way of the zones at the sides.
-    l.leaderboardsButton = Button(At(1, 0, -20, 84, 200, 52), kButtonLook,
-                                  TextDef{22, TextAlign::Center, true, kWhite});
-    l.chooser = Dialog(480, 400);
-    for (int i = 0; i < kLevelCount; ++i)
-        l.chooserLevel[i] = Button(At(0.5f, 0, 0, 86 + 76 * static_cast<float>(i), 360, 62));
-
     // The rows are blue strips: the position is white and the name black on them.
     LeaderboardLayout& b = l.leaderboard;
     b.panel = {At(0.5f, 0.5f, 0, 0, 620, 560), kLightPanelLook, std::nullopt};

@@ -70,15 +70,12 @@ struct IslandLayout {
     UiDef gateNotEnoughCoins;
 
     // The online parts: the name screen, the registered name on the HUD and with the name's
-    // reset control, the leaderboards with their chooser, and the chat's conversation.
+    // reset control, the leaderboard panels, and the chat's conversation.
     UiDef playerName;
     UiDef namePanel, nameTitle, nameInput, nameMirror, nameResult;
     ButtonDef nameConfirm;
     UiDef nameSettings, nameSettingsText;
     ButtonDef resetName;
-    ButtonDef leaderboardsButton;
-    DialogLayout chooser;
-    std::array<ButtonDef, kLevelCount> chooserLevel;
     LeaderboardLayout leaderboard;
     UiDef conversation, chatQuestion, chatReply;
 };

@@ -192,7 +192,7 @@ NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
     return teacher;
 }
 
-void ConnectLeaderboards(NPCInteract& teacher, const OnlineScreens& screens) {
+void ConnectLeaderboards(NPCInteract& teacher, const LeaderboardPanels& screens) {
     // In level order: level 1's times on "Leaderboard", level 2's on "Leaderboard3", level 3's
     // on "Leaderboard2", as the teacher's operations open them.
     Ref<SceneObject>* fields[kLevelCount] = {&teacher.Leaderboard, &teacher.Leaderboard3,

@@ -2,6 +2,7 @@
 
 #include "content/scenes/IslandBuilders.h"
 #include "online/LeaderboardController.h"
+#include "online/NameEntryGate.h"
 #include "online/TeksInput.h"
 
 namespace qw::island {
@@ -14,22 +15,32 @@ struct Kit {
     const Art& art;
 };
 
-TeksInput& BuildNameScreen(Scene& scene, SceneObject& canvas, const Kit& kit) {
+}  // namespace
+
+TeksInput& BuildNameScreen(Scene& scene, SceneObject& canvas, const Art& art,
+                           const IslandLayout& layout) {
+    const Kit kit{layout, art};
     const IslandLayout& l = kit.layout;
     TeksInput& screen = scene.CreateObject("NameScreen").AddComponent<TeksInput>();
     // Hidden until the start routine finds no registered name.
     SceneObject& panel = MakePanel(canvas, "InputNama", false, l.namePanel, kit.art);
     MakeLabel(panel, "Title", "Choose your player name", l.nameTitle, kit.art);
-    screen.inputField = MakeInput(panel, "InputField", l.nameInput, kit.art);
+    InputField& field = MakeInput(panel, "InputField", l.nameInput, kit.art);
+    screen.inputField = field;
     screen.displayText = MakeLabel(panel, "DisplayText", "", l.nameMirror, kit.art);
-    MakeButton(panel, "ConfirmButton", "Confirm", l.nameConfirm, kit.art)
-        .AddListener(screen.Bind(&TeksInput::ValidateInput));
+    Button& confirm = MakeButton(panel, "ConfirmButton", "Confirm", l.nameConfirm, kit.art);
+    confirm.AddListener(screen.Bind(&TeksInput::ValidateInput));
+    NameEntryGate& gate = panel.AddComponent<NameEntryGate>();
+    gate.inputField = field;
+    gate.confirmButton = confirm;
     screen.Resulttext =
         MakeLabel(panel, "ResultText", "4 to 8 letters, no spaces", l.nameResult, kit.art);
     screen.InputNama = panel;
     screen.printvalid = MakeLabel(canvas, "PlayerName", "", l.playerName, kit.art);
     return screen;
 }
+
+namespace {
 
 // One leaderboard's panel, its rows and lines wired into its controller; the close button hides
 // it.
@@ -65,10 +76,11 @@ SceneObject& BuildLeaderboardPanel(SceneObject& canvas, const Kit& kit, std::str
 
 }  // namespace
 
-OnlineScreens BuildOnline(Scene& scene, SceneObject& canvas, const Art& art,
-                          const IslandLayout& layout, const LevelLeaderboards& controllers) {
+LeaderboardPanels BuildLeaderboardPanels(SceneObject& canvas, const Art& art,
+                                         const IslandLayout& layout,
+                                         const LevelLeaderboards& controllers) {
     const Kit kit{layout, art};
-    OnlineScreens screens;
+    LeaderboardPanels screens;
     // The panel of each level's times, titled after that level: level 2's times are on
     // "Leaderboard3" and level 3's on "Leaderboard2", as the quiz character's operations open them.
     const char* const panelNames[kLevelCount] = {"Leaderboard", "Leaderboard3", "Leaderboard2"};
@@ -77,31 +89,6 @@ OnlineScreens BuildOnline(Scene& scene, SceneObject& canvas, const Art& art,
             canvas, kit, panelNames[level],
             "Level " + std::to_string(level + 1) + ": fastest times", *controllers.level[level]);
 
-    // The chooser of the three lists; for now a button on the HUD opens it.
-    SceneObject& chooser =
-        MakePanel(canvas, "LeaderboardChooser", false, layout.chooser.panel, art);
-    MakeLabel(chooser, "Title", "Leaderboards", layout.chooser.title, art);
-    for (int level = 0; level < kLevelCount; ++level) {
-        const std::string n = std::to_string(level + 1);
-        MakeButton(chooser, "Level" + n + "Button", "Level " + n, layout.chooserLevel[level], art)
-            .AddListener([chooser = Ref<SceneObject>(chooser),
-                          panel = Ref<SceneObject>(screens.leaderboard[level])] {
-                if (chooser) chooser->SetActive(false);
-                if (panel) panel->SetActive(true);
-            });
-    }
-    MakeButton(chooser, "BackButton", "Back", layout.chooser.back, art)
-        .AddListener([chooser = Ref<SceneObject>(chooser)] {
-            if (chooser) chooser->SetActive(false);
-        });
-    MakeButton(canvas, "LeaderboardsButton", "Leaderboards", layout.leaderboardsButton, art)
-        .AddListener([chooser = Ref<SceneObject>(chooser)] {
-            if (chooser) chooser->SetActive(true);
-        });
-    screens.chooser = &chooser;
-
-    // Last, so it lies over every other panel while it asks for a name.
-    screens.nameScreen = &BuildNameScreen(scene, canvas, kit);
     return screens;
 }
 

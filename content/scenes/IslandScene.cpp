@@ -7,8 +7,11 @@
 
 #include "core/GameController.h"
 #include "data/SaveKeys.h"
+#include "menus/Dialog.h"
 #include "menus/NPCInteract.h"
 #include "online/LeaderboardManager.h"
+#include "online/NameEntryGate.h"
+#include "online/TeksInput.h"
 #include "platform/Audio.h"
 #include "platform/Physics2D.h"
 #include "platform/SceneObject.h"
@@ -248,18 +251,22 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
+    // Under the guide's introduction, which a new player reads first.
+    TeksInput& nameScreen = island::BuildNameScreen(scene, canvas, art, kit.layout);
     NPCInteract& teacher =
         island::BuildCharacters(scene, canvas, art, player, joystickPanel, *screen.panel, manager);
+    if (Dialog* introduction = scene.FindObjectOfType<Dialog>())
+        if (auto* gate = canvas.FindChild("InputNama")->GetComponent<NameEntryGate>())
+            gate->introduction = introduction->UIDialog;
 
-    const island::OnlineScreens online =
-        island::BuildOnline(scene, canvas, art, kit.layout,
-                            {{leaderboards.first, leaderboards.third, leaderboards.second}});
-    island::ConnectLeaderboards(teacher, online);
+    const island::LeaderboardPanels leaderboardPanels = island::BuildLeaderboardPanels(
+        canvas, art, kit.layout, {{leaderboards.first, leaderboards.third, leaderboards.second}});
+    island::ConnectLeaderboards(teacher, leaderboardPanels);
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, kit, health);
     // The pause panel and its button lie over every other panel.
-    island::BuildSceneFlow(scene, canvas, art, kit.layout, online.nameScreen);
+    island::BuildSceneFlow(scene, canvas, art, kit.layout, &nameScreen);
     island::BuildCamera(scene, *player.object);
 }
 

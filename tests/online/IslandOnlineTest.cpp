@@ -16,6 +16,11 @@ namespace {
 
 class IslandOnlineTest : public QuizSceneTest {
   protected:
+    // The teacher's prompt with its buttons, as the player finds it in her volume.
+    void ShowTeachersButtons() {
+        Object("Canvas/TeacherPrompt").SetActive(true);
+        Object("Canvas/TeacherPrompt/Leaderboards").SetActive(true);
+    }
     // The rows' name labels of a leaderboard panel, as plain text.
     std::vector<std::string> Names(const std::string& panel) {
         std::vector<std::string> names;
@@ -35,11 +40,10 @@ TEST_F(IslandOnlineTest, TheDocumentedPathsHoldTheirObjects) {
     for (const char* path :
          {"Canvas/InputNama/InputField", "Canvas/InputNama/ConfirmButton",
           "Canvas/InputNama/DisplayText", "Canvas/InputNama/ResultText", "Canvas/PlayerName",
-          "Canvas/LeaderboardsButton", "Canvas/LeaderboardChooser/Level1Button",
-          "Canvas/LeaderboardChooser/BackButton", "Canvas/Leaderboard/Rows/Row5/Score",
-          "Canvas/Leaderboard2/RankText", "Canvas/Leaderboard3/MyScore",
-          "Canvas/Leaderboard/PreviousButton", "Canvas/Leaderboard/NextButton",
-          "Canvas/Leaderboard/CloseButton", "Canvas/ChatShopCanvas/Conversation/QuestionText",
+          "Canvas/Leaderboard/Rows/Row5/Score", "Canvas/Leaderboard2/RankText",
+          "Canvas/Leaderboard3/MyScore", "Canvas/Leaderboard/PreviousButton",
+          "Canvas/Leaderboard/NextButton", "Canvas/Leaderboard/CloseButton",
+          "Canvas/ChatShopCanvas/Conversation/QuestionText",
           "Canvas/ChatShopCanvas/Conversation/ReplyText", "Canvas/ChatShopCanvas/ChatInput",
           "Canvas/ChatShopCanvas/SendButton"})
         EXPECT_TRUE(Exists(path)) << path;
@@ -49,7 +53,14 @@ TEST_F(IslandOnlineTest, ANewPlayerRegistersANameThatTheHudShowsAndARestartKeeps
     LoadIsland();
     Step(4);
     ASSERT_TRUE(Shown("Canvas/InputNama"));
-    At<InputField>("Canvas/InputNama/InputField").Type("Andi");
+    // The guide's introduction comes first: until it has ended the name takes no input.
+    ASSERT_TRUE(Shown("Canvas/UIDialog"));
+    EXPECT_FALSE(At<InputField>("Canvas/InputNama/InputField").Type("Budi"));
+    Press("Canvas/InputNama/ConfirmButton");
+    EXPECT_EQ(Text("Canvas/InputNama/ResultText"), "4 to 8 letters, no spaces");
+    FinishIntroduction();
+    EXPECT_FALSE(Shown("Canvas/UIDialog"));
+    EXPECT_TRUE(At<InputField>("Canvas/InputNama/InputField").Type("Andi"));
     Step();
     Press("Canvas/InputNama/ConfirmButton");
     Step(4);
@@ -63,9 +74,9 @@ TEST_F(IslandOnlineTest, ANewPlayerRegistersANameThatTheHudShowsAndARestartKeeps
     EXPECT_EQ(Text("Canvas/PlayerName"), "Andi");
 }
 
-// Each level's button opens the panel that shows that level's times: the crossed mapping of the
-// quiz character's operations.
-TEST_F(IslandOnlineTest, TheChooserOpensThePanelOfEachLevel) {
+// Each level's button of the teacher opens the panel that shows that level's times: the crossed
+// mapping of the character's operations.
+TEST_F(IslandOnlineTest, TheTeachersButtonsOpenThePanelOfEachLevel) {
     struct Case {
         const char* button;
         const char* panel;
@@ -84,10 +95,8 @@ TEST_F(IslandOnlineTest, TheChooserOpensThePanelOfEachLevel) {
     Step(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Press("Canvas/LeaderboardsButton");
-        EXPECT_TRUE(Shown("Canvas/LeaderboardChooser"));
-        Press(std::string("Canvas/LeaderboardChooser/") + c.button);
-        EXPECT_FALSE(Shown("Canvas/LeaderboardChooser"));
+        ShowTeachersButtons();
+        Press(std::string("Canvas/TeacherPrompt/Leaderboards/") + c.button);
         EXPECT_TRUE(Shown(std::string("Canvas/") + c.panel));
         EXPECT_EQ(Text(std::string("Canvas/") + c.panel + "/Title"), c.title);
         EXPECT_EQ(Names(c.panel)[0], std::string("1       ") + c.name);
@@ -103,8 +112,8 @@ TEST_F(IslandOnlineTest, ThePanelsPageButtonsTurnItsPages) {
         board.push_back({"p" + std::to_string(i), "P" + std::to_string(i + 1), i, 10.0 + i});
     LoadIsland();
     Step(2);
-    Press("Canvas/LeaderboardsButton");
-    Press("Canvas/LeaderboardChooser/Level1Button");
+    ShowTeachersButtons();
+    Press("Canvas/TeacherPrompt/Leaderboards/Level1Button");
     Press("Canvas/Leaderboard/NextButton");
     Step(2);
     EXPECT_EQ(Names("Leaderboard"),
@@ -119,6 +128,7 @@ TEST_F(IslandOnlineTest, AFinishedLevelShowsItsTimeOnItsPanel) {
     online->scores["fastest_time"] = {{"other", "Sari#2", 0, 5}};
     LoadIsland(2);
     Step(4);
+    FinishIntroduction();
     At<InputField>("Canvas/InputNama/InputField").Type("Andi");
     Press("Canvas/InputNama/ConfirmButton");
     Step(4);
@@ -128,8 +138,8 @@ TEST_F(IslandOnlineTest, AFinishedLevelShowsItsTimeOnItsPanel) {
     WaitForNextQuestion();
     AnswerCorrectly();
     Step(8);  // the submission, then the next fetches
-    Press("Canvas/LeaderboardsButton");
-    Press("Canvas/LeaderboardChooser/Level1Button");
+    ShowTeachersButtons();
+    Press("Canvas/TeacherPrompt/Leaderboards/Level1Button");
     EXPECT_EQ(Names("Leaderboard")[0], "1       Sari");
     EXPECT_EQ(Names("Leaderboard")[1], "2       Andi");
     EXPECT_EQ(Text("Canvas/Leaderboard/Rows/Row2/Score"), "11");
