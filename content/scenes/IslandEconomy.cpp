@@ -9,6 +9,7 @@
 #include "economy/EnemyTextTrigger.h"
 #include "economy/Shop.h"
 #include "economy/ShopButton.h"
+#include "economy/ShopCaptions.h"
 #include "online/ChatGPT.h"
 #include "online/ChatView.h"
 #include "platform/Physics2D.h"
@@ -121,14 +122,37 @@ void BuildShopPanel(SceneObject& canvas, const Kit& kit, ShopButton& shop, Butto
         {"TimerButton", "Quiz time +10 s: 200 coins", &ShopButton::OnButtonShopTimer},
         {"SkinButton", "New skin: 1500 coins", &ShopButton::OnButtonShopSkin},
     };
+    ShopCaptions& captions = shop.sceneObject().AddComponent<ShopCaptions>();
+    captions.shop = shop;
+    ShopCaptions::Entry* entries[] = {&captions.health, &captions.coinBoost, &captions.timer,
+                                      &captions.skin};
     int slot = 0;
-    for (const Purchase& p : purchases)
-        MakeButton(panel, p.name, p.caption, kit.layout.purchase[slot++], kit.art)
-            .AddListener(shop.Bind(p.press));
+    for (const Purchase& p : purchases) {
+        Button& button = MakeButton(panel, p.name, p.caption, kit.layout.purchase[slot], kit.art);
+        button.AddListener(shop.Bind(p.press));
+        entries[slot]->button = button;
+        entries[slot]->caption = *button.sceneObject().FindChild("Text")->GetComponent<TextLabel>();
+        ++slot;
+    }
     MakeButton(panel, "GalleryButton", "Gallery", kit.layout.purchase[slot], kit.art)
         .AddListener(gallery.Bind(&ButtonGalery::OnButtonClick));
-    MakeButton(panel, "ResetButton", "Reset all", kit.layout.reset, kit.art)
-        .AddListener(shop.Bind(&ShopButton::ResetData));
+    Button& reset = MakeButton(panel, "ResetButton", "Reset all", kit.layout.reset, kit.art);
+    // Asks first; only Yes erases.
+    const IslandLayout& l = kit.layout;
+    SceneObject& confirm = MakePanel(canvas, "ResetConfirm", false, l.resetConfirm, kit.art);
+    MakeLabel(confirm, "Text", "Erase all progress? This cannot be undone.", l.resetConfirmText,
+              kit.art);
+    Button& yes = MakeButton(confirm, "YesButton", "Yes", l.resetYes, kit.art);
+    Button& no = MakeButton(confirm, "NoButton", "No", l.resetNo, kit.art);
+    const Ref<SceneObject> confirmRef = confirm;
+    reset.AddListener([confirmRef] {
+        if (confirmRef) confirmRef->SetActive(true);
+    });
+    yes.AddListener(shop.Bind(&ShopButton::ResetData));
+    for (Button* close : {&yes, &no})
+        close->AddListener([confirmRef] {
+            if (confirmRef) confirmRef->SetActive(false);
+        });
     shop.ShopCanvas = panel;
 }
 

@@ -111,9 +111,13 @@ void AddEconomy(IslandLayout& l) {
 
     l.shop = Dialog(660, 540);
     for (int i = 0; i < kPurchaseCount; ++i)
-        l.purchase[i] = Button(At(0.5f, 0, 0, 86 + 72 * static_cast<float>(i), 540, 62),
-                               kButtonLook, TextDef{24, TextAlign::Center, true, kWhite});
+        l.purchase[i] = Button(At(0.5f, 0, 0, 86 + 72 * static_cast<float>(i), 600, 62),
+                               kButtonLook, TextDef{22, TextAlign::Center, true, kWhite});
     l.reset = Button(At(0, 1, 24, -24, 190, 60), kStopLook);
+    l.resetConfirm = {At(0.5f, 0.5f, 0, 0, 560, 260), kLightPanelLook, std::nullopt, true};
+    l.resetConfirmText = {P::Row(0, 30, 120, 30), std::nullopt, kTitleOnLight};
+    l.resetYes = Button(At(0.5f, 1, -110, -30, 190, 64), kStopLook);
+    l.resetNo = Button(At(0.5f, 1, 110, -30, 190, 64));
 
     // The conversation above, the field and its send button below it.
     l.chat = Dialog(680, 560);

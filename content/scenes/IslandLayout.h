@@ -59,6 +59,8 @@ struct IslandLayout {
     DialogLayout shop;
     std::array<ButtonDef, kPurchaseCount> purchase;
     ButtonDef reset;
+    UiDef resetConfirm, resetConfirmText;
+    ButtonDef resetYes, resetNo;
     DialogLayout chat;
     UiDef chatInput;
     ButtonDef send;
