@@ -2,10 +2,17 @@
 
 #include <cstdint>
 
+#include "content/scenes/ExploreScene.h"
+#include "content/scenes/IslandScene.h"
+#include "core/Simulation.h"
 #include "engine/Engine.h"
+#include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
+#include "platform/Clock.h"
+#include "platform/Joystick.h"
 #include "platform/Scene.h"
 #include "support/AllocationCounter.h"
+#include "world/KinematicObject.h"
 
 namespace qw {
 namespace {
@@ -82,6 +89,39 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["components"] = kFrameComponents + kRoutines + kDelayedCalls;
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of the side-view course with one physics step in it: the player walking on the ground
+// and the crab on its patrol (kinematic bodies casting every step), the tokens animating. What
+// it allocates per frame is also what each physics step allocates.
+void BM_ExploreFrame(benchmark::State& state) {
+    auto running = engine::Start();
+    Simulation::ResetForTests();
+    RegisterExploreScene(DefaultArtDirectory());
+    engine::Runtime& runtime = engine::Runtime::Get();
+    runtime.LoadSceneNow(kExploreSceneName);
+    const double step = Clock::FixedDeltaTime();
+    for (int i = 0; i < 10; ++i) runtime.Frame(step);
+    // Walks to the start's wall and keeps pushing it: steady, and no token is taken.
+    Joystick* joystick = SceneManager::ActiveScene().FindObjectOfType<Joystick>();
+    if (!joystick || !engine::HoldJoystick(*joystick, {-1, 0})) {
+        state.SkipWithError("the course has no shown joystick");
+        return;
+    }
+    for (int i = 0; i < 300; ++i) runtime.Frame(step);
+
+    int bodies = 0;
+    SceneManager::ActiveScene().ForEachComponent([&](Component& c) {
+        bodies += dynamic_cast<KinematicObject*>(&c) != nullptr;
+        return true;
+    });
+    const std::uint64_t before = bench::AllocationCount();
+    for (auto _ : state) runtime.Frame(step);
+    const std::uint64_t allocations = bench::AllocationCount() - before;
+    state.counters["allocs/physics step"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["kinematic bodies"] = bodies;
+}
+BENCHMARK(BM_ExploreFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qw

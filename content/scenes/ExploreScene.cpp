@@ -303,30 +303,11 @@ void BuildCrab(Scene& scene, const Art& art) {
 }
 
 void BuildTokens(Scene& scene, const Art& art) {
-    std::vector<Sprite> idle, collected;
-    for (int i = 0; i < 8; ++i)
-        if (Sprite s = art.Get("token/token_idle_" + std::to_string(i) + ".png", 64, 64))
-            idle.push_back(s);
-    for (int i = 0; i < 6; ++i)
-        if (Sprite s = art.Get("token/token_collect_" + std::to_string(i) + ".png", 64, 64))
-            collected.push_back(s);
-    const AudioClip sound = art.Sound("coin.wav");
     SceneObject& root = scene.CreateObject("Tokens");
+    const island::TokenLook look{art, 200, 0.16f};
     int number = 0;
-    for (const Vector2& at : kTokens) {
-        SceneObject& t = root.CreateChild("Token" + std::to_string(++number));
-        t.transform().SetPosition({at.x, at.y, 0});
-        Picture(t, idle.empty() ? nullptr : idle[0], 200, {0.5f, 0.5f})
-            .SetColor(idle.empty() ? Color{0.34f, 0.76f, 0.94f, 1} : Color::White());
-        CircleCollider2D& area = t.AddComponent<CircleCollider2D>();
-        area.SetRadius(0.16f);
-        area.SetTrigger(true);
-        TokenInstance& token = t.AddComponent<TokenInstance>();
-        token.idleAnimation = idle;
-        token.collectedAnimation = collected;
-        token.randomAnimationStartTime = true;
-        token.tokenCollectAudio = sound;
-    }
+    for (const Vector2& at : kTokens)
+        island::MakeToken(root, "Token" + std::to_string(++number), {at.x, at.y, 0}, look);
     scene.CreateObject("TokenController").AddComponent<TokenController>();
 }
 

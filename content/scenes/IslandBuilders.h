@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content/scenes/IslandLayout.h"
 #include "content/scenes/UiDefs.h"
@@ -24,6 +25,7 @@ class QuizGameUI;
 class TeksInput;
 class QuizManager;
 class NPCInteract;
+class TokenInstance;
 }  // namespace qw
 
 namespace qw::island {
@@ -82,6 +84,21 @@ Joystick& MakeJoystick(SceneObject& panel, const Art& art);
 void BuildHealthPickups(Scene& scene);
 // The follow camera on the player.
 void BuildCamera(Scene& scene, SceneObject& player);
+// The token pictures and pick-up sound under the art folder, and a token's size.
+struct TokenLook {
+    TokenLook(const Art& art, float pixelsPerUnit, float radius, Sprite shadow = nullptr);
+    std::vector<Sprite> idle, collected;
+    AudioClip sound;
+    float pixelsPerUnit;
+    float radius;  // of its trigger
+    Sprite shadow;
+};
+// A token centred at `position`, starting its idle turn at a random frame.
+TokenInstance& MakeToken(SceneObject& parent, std::string name, Vector3 position,
+                         const TokenLook& look);
+// The tokens, the grass and bushes that bend around the player, the sun, and the flythrough
+// camera on F2 (for looking around). After the camera.
+void BuildNature(Scene& scene, const Art& art, const Player& player, Joystick& joystick);
 // The shop's zone, controller and panels, the level gate with its character, the badges and the
 // chat panel placeholder. Created after the quiz manager: the shop's load must follow its own.
 void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,

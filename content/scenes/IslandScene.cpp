@@ -268,6 +268,7 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     // The pause panel and its button lie over every other panel.
     island::BuildSceneFlow(scene, canvas, art, kit.layout, &nameScreen);
     island::BuildCamera(scene, *player.object);
+    island::BuildNature(scene, art, player, *player.controller->joystick);
 }
 
 void RegisterIslandScene(const QuizContent& content, std::filesystem::path artDir) {

@@ -602,9 +602,15 @@ int World2D::Cast(const Body2D& body, Vector2 direction, const ContactFilter2D& 
             }
         }
     }
-    std::stable_sort(
-        castScratch_.begin(), castScratch_.end(),
-        [](const CastHit2D& a, const CastHit2D& b) { return a.distance < b.distance; });
+    // Nearest first, equal distances in the order found. An insertion sort: a cast meets a few
+    // colliders, and std::stable_sort would take a temporary buffer from the heap every cast.
+    for (std::size_t i = 1; i < castScratch_.size(); ++i) {
+        const CastHit2D hit = castScratch_[i];
+        std::size_t j = i;
+        for (; j > 0 && hit.distance < castScratch_[j - 1].distance; --j)
+            castScratch_[j] = castScratch_[j - 1];
+        castScratch_[j] = hit;
+    }
     const std::size_t count = std::min(castScratch_.size(), hits.size());
     std::copy_n(castScratch_.begin(), count, hits.begin());
     return static_cast<int>(count);

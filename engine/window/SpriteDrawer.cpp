@@ -9,6 +9,8 @@
 
 #include "engine/window/GlProgram.h"
 #include "engine/window/UiTree.h"
+#include "platform/Camera.h"
+#include "platform/Clock.h"
 
 namespace qw::engine {
 
@@ -17,11 +19,29 @@ constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
+layout(location = 3) in vec4 root;
 uniform mat4 viewProjection;
+uniform float time;
+uniform vec4 actor;
+uniform float radius;
+uniform float strength;
 out vec2 fragmentUv;
 out vec4 fragmentColor;
+// A plant's vertex (root.w > 0: its height fraction) sways with the wind and is pushed away
+// from the actor, more the closer the actor stands to the plant's root and the higher it sits.
 void main() {
-    gl_Position = viewProjection * vec4(position, 1.0);
+    vec3 p = position;
+    if (root.w > 0.0) {
+        vec2 away = root.xz - actor.xz;
+        float d = length(away);
+        float near = radius > 0.0 ? clamp(1.0 - d / radius, 0.0, 1.0) : 0.0;
+        vec2 direction = d > 1e-4 ? away / d : vec2(0.0);
+        float push = near * near * strength * 0.02;
+        float sway = sin(time * 1.6 + root.x * 0.9 + root.z * 0.7) * 0.035;
+        p.xz += (direction * push + vec2(sway, sway * 0.4)) * root.w;
+        p.y -= push * 0.4 * root.w;
+    }
+    gl_Position = viewProjection * vec4(p, 1.0);
     fragmentUv = uv;
     fragmentColor = color;
 }
@@ -59,13 +79,18 @@ Vector3 Abs(Vector3 v) {
 SpriteDrawer::SpriteDrawer() {
     program_ = BuildGlProgram(kVertexShader, kFragmentShader, "sprite");
     viewProjectionUniform_ = glGetUniformLocation(program_, "viewProjection");
+    timeUniform_ = glGetUniformLocation(program_, "time");
+    actorUniform_ = glGetUniformLocation(program_, "actor");
+    radiusUniform_ = glGetUniformLocation(program_, "radius");
+    strengthUniform_ = glGetUniformLocation(program_, "strength");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
 
     stream_ = BuildQuadStream(kMaxQuads, sizeof(Vertex),
                               {{0, 3, GL_FLOAT, false, offsetof(Vertex, x)},
                                {1, 2, GL_FLOAT, false, offsetof(Vertex, u)},
-                               {2, 4, GL_FLOAT, false, offsetof(Vertex, r)}});
+                               {2, 4, GL_FLOAT, false, offsetof(Vertex, r)},
+                               {3, 4, GL_FLOAT, false, offsetof(Vertex, rootX)}});
 
     // A white disc with a soft rim: how a renderer without a picture shows its colour.
     std::vector<std::uint8_t> disc(kDiscSize * kDiscSize * 4, 255);
@@ -133,6 +158,8 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
                       look.plainSize.y * (look.flat ? scale.z : scale.y)}
             : Vector2{w / ppu * scale.x, h / ppu * (look.flat ? scale.z : scale.y)};
     quad.flat = look.flat;
+    quad.foliage = look.foliage;
+    quad.root = position;
     const Vector3 across = look.flat ? rotation.Rotate({1, 0, 0}) : view.right();
     const Vector3 along = look.flat ? rotation.Rotate({0, 0, 1}) : view.up();
     const bool flip = renderer.flipX();
@@ -195,6 +222,12 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
+    // The foliage values as the game published them this frame (FoliageInteractor).
+    const Vector4 actor = ShaderGlobals::GetVector("_ActorPosition");
+    glUniform4f(actorUniform_, actor.x, actor.y, actor.z, actor.w);
+    glUniform1f(radiusUniform_, ShaderGlobals::GetFloat("_InteractionRadius"));
+    glUniform1f(strengthUniform_, ShaderGlobals::GetFloat("_InteractionStrength"));
+    glUniform1f(timeUniform_, static_cast<float>(std::fmod(Clock::TimeAsDouble(), 3600.0)));
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(stream_.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, stream_.vertexBuffer);
@@ -218,9 +251,12 @@ void SpriteDrawer::Flush(std::size_t first, std::size_t count) {
         const Color c = s.color;
         // Picture rows run from the top: v = 0 is the top edge.
         const float u[4] = {s.u0, s.u1, s.u0, s.u1}, v[4] = {1, 1, 0, 0};
-        for (int k = 0; k < 4; ++k)
-            vertices_.push_back(
-                {s.corners[k].x, s.corners[k].y, s.corners[k].z, u[k], v[k], c.r, c.g, c.b, c.a});
+        for (int k = 0; k < 4; ++k) {
+            // Plants bend from their bottom edge up: the top corners carry the whole bend.
+            const float bend = s.foliage && k >= 2 ? 1.0f : 0.0f;
+            vertices_.push_back({s.corners[k].x, s.corners[k].y, s.corners[k].z, u[k], v[k], c.r,
+                                 c.g, c.b, c.a, s.root.x, s.root.y, s.root.z, bend});
+        }
     }
     // Ground pieces are pulled towards the eye a little so they never flicker into the ground.
     if (quads_[first].flat) {

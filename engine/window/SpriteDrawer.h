@@ -24,6 +24,9 @@ struct SpriteQuad {
     float u0 = 0, u1 = 1;  // u0 > u1 when mirrored
     Color color;
     bool flat = false;
+    // Bends as a plant (SpriteLook::foliage) about `root`, its object's position.
+    bool foliage = false;
+    Vector3 root;
     float depth = 0;
 };
 
@@ -50,12 +53,14 @@ class SpriteDrawer {
 
     struct Vertex {
         float x, y, z, u, v, r, g, b, a;
+        float rootX, rootY, rootZ, bend;
     };
     static constexpr std::size_t kMaxQuads = 4096;
 
     unsigned program_ = 0;
     QuadStream stream_;
-    int viewProjectionUniform_ = -1;
+    int viewProjectionUniform_ = -1, timeUniform_ = -1, actorUniform_ = -1, radiusUniform_ = -1,
+        strengthUniform_ = -1;
     unsigned disc_ = 0;
     SpriteTextures textures_;
     std::vector<SpriteQuad> quads_;

@@ -57,19 +57,20 @@ void main() {
 // Where the sunlight comes from: above, a little from the left and from the viewer's side.
 const Vector3 kTowardsLight =
     Vector3{-0.35f, 1.0f, -0.45f} / Vector3{-0.35f, 1.0f, -0.45f}.Length();
-// Half the side of the sea's square, around the origin: beyond what any view reaches.
-constexpr float kSeaHalf = 2000;
 // How far below the sea the shore's walls reach, so no gap shows at their foot.
 constexpr float kSkirtBelowSea = 0.5f;
 
-TerrainMeshData SeaQuad(float level) {
-    TerrainMeshData sea;
-    const Vector3 up{0, 1, 0};
-    for (float z : {-kSeaHalf, kSeaHalf})
-        for (float x : {-kSeaHalf, kSeaHalf})
-            sea.vertices.push_back({{x, level, z}, up, 0, 0, 1e6f});
-    sea.indices = {0, 1, 2, 2, 1, 3};
-    return sea;
+// Where the light comes from: against the forward axis of the scene's sun, when it has one.
+Vector3 TowardsLight(const Scene& scene) {
+    Vector3 towards = kTowardsLight;
+    scene.ForEachComponent([&](Component& c) {
+        auto* sun = dynamic_cast<const SunLook*>(&c);
+        if (!sun || !sun->IsActiveAndEnabled()) return true;
+        towards = -sun->transform().TransformDirection({0, 0, 1});
+        return false;
+    });
+    const float length = towards.Length();
+    return length > 1e-6f ? towards / length : kTowardsLight;
 }
 
 void SetRepeat(unsigned texture) {
@@ -100,7 +101,6 @@ TerrainDrawer::TerrainDrawer() {
 
 TerrainDrawer::~TerrainDrawer() {
     for (Mesh& mesh : meshes_) Release(mesh);
-    Release(sea_);
     glDeleteTextures(1, &white_);
     glDeleteProgram(program_);
 }
@@ -166,7 +166,8 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
     glDisable(GL_CULL_FACE);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
-    glUniform3f(lightUniform_, kTowardsLight.x, kTowardsLight.y, kTowardsLight.z);
+    const Vector3 light = TowardsLight(scene);
+    glUniform3f(lightUniform_, light.x, light.y, light.z);
 
     for (Mesh& mesh : meshes_) mesh.seen = false;
     const TerrainLook* seaLook = nullptr;
@@ -192,8 +193,11 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
     for (Mesh& mesh : meshes_)
         if (!mesh.seen) Release(mesh);
     std::erase_if(meshes_, [](const Mesh& m) { return !m.seen; });
-    if (seaLook) DrawSea(*seaLook);
     glBindVertexArray(0);
+    if (seaLook) {
+        sea_.Draw(view, seaLook->seaLevel, seaLook->seaColor, light);
+        ++drawCalls_;
+    }
 }
 
 void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
@@ -211,20 +215,6 @@ void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
     glUniform1f(shoreWidthUniform_, look ? std::max(1e-3f, look->shoreWidth) : 1.0f);
     glBindVertexArray(mesh.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
-}
-
-void TerrainDrawer::DrawSea(const TerrainLook& look) {
-    if (!sea_.vertexArray || sea_.key.skirtBottom != look.seaLevel) {
-        sea_.key.skirtBottom = look.seaLevel;
-        Upload(sea_, SeaQuad(look.seaLevel));
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glUniform4f(tintUniform_, look.seaColor.r, look.seaColor.g, look.seaColor.b, 1);
-    glUniform1i(hasShoreUniform_, 0);
-    glBindVertexArray(sea_.vertexArray);
-    glDrawElements(GL_TRIANGLES, sea_.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
 }
 

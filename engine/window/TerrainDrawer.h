@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/window/SeaDrawer.h"
 #include "engine/window/SpriteTextures.h"
 #include "engine/window/TerrainMesh.h"
 #include "engine/window/WorldView.h"
@@ -50,13 +51,12 @@ class TerrainDrawer {
     static void Upload(Mesh& mesh, const TerrainMeshData& data);
     static void Release(Mesh& mesh);
     void DrawMesh(const Mesh& mesh, const TerrainLook* look);
-    void DrawSea(const TerrainLook& look);
 
     unsigned program_ = 0;
     int viewProjectionUniform_ = -1, tintUniform_ = -1, shoreWidthUniform_ = -1,
         hasShoreUniform_ = -1, lightUniform_ = -1;
     unsigned white_ = 0;
-    Mesh sea_;
+    SeaDrawer sea_;
     std::vector<Mesh> meshes_;
     SpriteTextures textures_;
     int drawCalls_ = 0;

@@ -132,7 +132,10 @@ TEST_F(IslandDrawingTest, GroundIsDrawnAsTexturedGrassWhereTheCameraLooks) {
     // A picture, not one flat colour.
     EXPECT_GT(shades, samples / 4);
 
+    // Without the ground, and the plants and tokens that stand on it, the band is empty.
     Object("Terrain").SetActive(false);
+    Object("Plants").SetActive(false);
+    Object("Tokens").SetActive(false);
     Step();
     EXPECT_EQ(CountNear(Capture(), band, clearColor(), 0.02f),
               static_cast<int>(band.width) * static_cast<int>(band.height));

@@ -42,6 +42,14 @@ class SpriteLook : public Component {
     // Laid on the ground under the object, `shadowWidth` world units wide; empty: none.
     Sprite shadow;
     float shadowWidth = 1;
+    // A plant: its top sways in the wind and bends away from the actor that the global shader
+    // values "_ActorPosition", "_InteractionRadius" and "_InteractionStrength" describe, while its
+    // bottom edge stays rooted.
+    bool foliage = false;
 };
+
+// The sun: the world is lit along this object's forward (z) axis. Without one the light comes
+// from above, a little from the left and from the viewer's side.
+class SunLook : public Component {};
 
 }  // namespace qw
