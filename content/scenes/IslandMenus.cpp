@@ -66,13 +66,15 @@ SceneObject& Standing(Scene& scene, std::string name, Vector3 position, const Ar
     return character;
 }
 
-// A prompt on the right, above the shop's zone buttons: the character's name and its buttons.
+// A prompt on the right, above the shop's zone buttons and beside the question view: the
+// character's name on a tag, and its buttons under it. The prompt stays while the quiz is open
+// with its buttons hidden, so it is no panel of its own: the name tag is what remains.
 SceneObject& Prompt(SceneObject& canvas, const Art& art, std::string name, const std::string& title,
                     float height) {
     SceneObject& prompt =
-        MakePanel(canvas, std::move(name), false,
-                  {At(1, 0, -16, 160, 260, height), kDarkPanelLook, std::nullopt}, art);
-    MakeLabel(prompt, "Title", title, TextAt(P::Row(0, 10, 40, 10), 24, kGold), art);
+        MakePanel(canvas, std::move(name), false, Box(At(1, 0, -16, 160, 240, height)), art);
+    MakeLabel(prompt, "Title", title,
+              {P::Row(0, 0, 48), kDarkPanelLook, TextDef{24, TextAlign::Center, true, kGold}}, art);
     return prompt;
 }
 
@@ -104,7 +106,9 @@ NPCInteract& BuildTeacher(Scene& scene, SceneObject& canvas, const Art& art,
         MakeButton(prompt, "QuizButton", "Quiz", ButtonAt(At(0.5f, 0, 0, 58, 220, 60)), art));
     SceneObject& boards = MakeUi(prompt, "Leaderboards",
                                  {At(0.5f, 0, 0, 130, 220, 190), std::nullopt, std::nullopt}, art);
-    MakeLabel(boards, "Text", "Fastest times", TextAt(P::Row(0, 0, 34), 22, kWhite), art);
+    MakeLabel(boards, "Text", "Fastest times",
+              {P::Row(0, 0, 40, 10), kDarkPanelLook, TextDef{21, TextAlign::Center, true, kWhite}},
+              art);
     // Level 1's times are on "Leaderboard", level 2's on "Leaderboard3", level 3's on
     // "Leaderboard2".
     void (NPCInteract::*open[])() = {&NPCInteract::LeaderboardNPC1, &NPCInteract::LeaderboardNPC3,
@@ -112,7 +116,7 @@ NPCInteract& BuildTeacher(Scene& scene, SceneObject& canvas, const Art& art,
     for (int i = 0; i < kLevelCount; ++i) {
         const std::string n = std::to_string(i + 1);
         MakeButton(boards, "Level" + n + "Button", "Level " + n,
-                   ButtonAt(At(0.5f, 0, 0, 40 + 50.0f * static_cast<float>(i), 200, 44), 20), art)
+                   ButtonAt(At(0.5f, 0, 0, 46 + 50.0f * static_cast<float>(i), 200, 44), 20), art)
             .AddListener(npc.Bind(open[i]));
     }
     npc.buttonLeaderboard = boards;
@@ -135,7 +139,9 @@ NPCDialog& BuildGuide(Scene& scene, SceneObject& canvas, const Art& art, const Q
     SceneObject& frame =
         MakePanel(canvas, "UIDialog", true,
                   {At(0.5f, 1, 0, -24, 760, 210), kLightPanelLook, std::nullopt}, art);
-    MakeLabel(frame, "Name", "Guide", TextAt(At(0, 0, 24, 14, 200, 36), 26, kInk), art);
+    MakeLabel(frame, "Name", "Guide",
+              {At(0, 0, 28, 12, 300, 36), std::nullopt, TextDef{26, TextAlign::Left, true, kInk}},
+              art);
     const char* pages[] = {kGuidePage1, kGuidePage2};
     for (int i = 0; i < 2; ++i) {
         SceneObject& page = MakeUi(frame, "Dialog" + std::to_string(i + 1), Box(P::Fill()), art);
@@ -170,10 +176,10 @@ NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
     NPCInteract& teacher = BuildTeacher(scene, canvas, art, wiring);
     NPCDialog& guide = BuildGuide(scene, canvas, art, wiring, joystickPanel);
 
-    // The quiz panel's way back: it closes for whichever character opened it, ends a running
-    // game without a result, and frees the player.
-    Button& back =
-        MakeButton(quizPanel, "BackButton", "Back", ButtonAt(At(1, 0, -100, 88, 150, 60), 24), art);
+    // The quiz panel's way back, at the end of its bottom row of buttons: it closes for whichever
+    // character opened it, ends a running game without a result, and frees the player.
+    Button& back = MakeButton(quizPanel, "BackButton", "Back",
+                              ButtonAt(At(0.5f, 1, 411, -18, 150, 60), 26), art);
     back.AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
     back.AddListener(teacher.Bind(&QuizCharacter::BackInteract));
     back.AddListener(guide.Bind(&QuizCharacter::BackInteract));

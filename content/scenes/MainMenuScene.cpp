@@ -103,7 +103,9 @@ struct MenuParts {
 
 MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
     MenuParts parts;
-    SceneObject& menu = island::MakePanel(canvas, "Menu", false, Box(P::Fill()), art);
+    // A square in the middle of the screen, whatever its shape.
+    SceneObject& menu =
+        island::MakePanel(canvas, "Menu", false, Box(At(0.5f, 0.5f, 0, 0, 720, 720)), art);
     parts.menu = &menu;
     SceneObject& title = island::MakeUi(menu, "Title", Box(At(0.5f, 0, 0, 34, 640, 210)), art);
     if (Sprite logo = art.Get("menu/title.png", 640, 210))
@@ -170,9 +172,17 @@ void BuildMainMenuScene(Scene& scene, const std::filesystem::path& artDir) {
     // The sky behind everything, and the island picture along the bottom when there is art.
     SceneObject& background = island::MakeUi(canvas, "Background", Box(P::Fill()), art);
     Image& sky = background.AddComponent<Image>(kSky);
-    if (Sprite picture = art.Get("menu/background.png", 512, 512)) {
+    if (Sprite picture = art.Get("menu/background.png", 16, 512)) {
         sky.SetSprite(std::move(picture));
         sky.SetColor(kWhite);
+    }
+    // Clouds near the top corners, kept in proportion.
+    if (Sprite cloud = art.Get("menu/cloud.png", 256, 112)) {
+        const UiPlacement places[] = {At(0, 0, 24, 36, 256, 112), At(1, 0, -40, 150, 192, 84)};
+        for (int i = 0; i < 2; ++i)
+            island::MakeUi(background, "Cloud" + std::to_string(i + 1), Box(places[i]), art)
+                .AddComponent<Image>()
+                .SetSprite(cloud);
     }
     BuildDisclaimer(canvas, art);
     const MenuParts parts = BuildMenu(canvas, art);

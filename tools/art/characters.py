@@ -370,7 +370,43 @@ def chat_robot(frame):
     return c.result()
 
 
+def guide(frame):
+    """An older islander in a straw hat with a walking stick and a rolled map."""
+    bob = 2 * frame
+    c = Canvas(W, H)
+    shirt, stick, straw = hex_colour("5aa9a0"), hex_colour("8a5a3b"), hex_colour("e9c46a")
+    look = {"legs": hex_colour("c9b48a"), "shoes": hex_colour("5b3a2a"), "shirt": shirt,
+            "hands": {-1: (36, 134 + bob), 1: (84, 122 + bob)}}
+    # The stick stands on the ground in the left hand.
+    c.capsule((34, 112 + bob), (30, 184), 3, stick, outline_of(stick))
+    _front_body(c, look, bob, 0)
+    # A flowered shirt: a few light spots.
+    for fx, fy in ((52, 112), (74, 118), (58, 136), (78, 140)):
+        c.circle(fx, fy + bob, 3.2, shade(shirt, 0.45))
+    # The rolled map under the right arm.
+    paper = hex_colour("f3e6c4")
+    c.capsule((76, 114 + bob), (96, 126 + bob), 5, paper, outline_of(paper))
+    c.circle(96, 126 + bob, 2.5, hex_colour("c0392b"))
+    _front_hands(c, look, bob, 0)
+    cy = 60 + bob
+    _front_face(c, cy)
+    # A white moustache and eyebrows.
+    grey = hex_colour("eeeeee")
+    c.ellipse(56, cy + 13, 9, 4, grey, outline_of(grey), 1.5)
+    c.ellipse(72, cy + 13, 9, 4, grey, outline_of(grey), 1.5)
+    for ex in (52, 76):
+        c.rrect(ex - 7, cy - 9, ex + 7, cy - 6, 1.5, grey)
+    # The straw hat: a wide brim and a crown with a band.
+    c.ellipse(64, cy - 22, 48, 10, straw, outline_of(straw))
+    c.rrect(40, cy - 50, 88, cy - 20, 14, straw, outline_of(straw))
+    c.rrect(40, cy - 30, 88, cy - 22, 2, hex_colour("c0392b"))
+    c.ellipse(64, cy - 22, 46, 8, shade(straw, -0.08))
+    c.rrect(42, cy - 48, 86, cy - 30, 12, straw)
+    return c.result()
+
+
 NPCS = {
+    "guide": guide,
     "quiz_teacher": quiz_teacher,
     "leaderboard_keeper": leaderboard_keeper,
     "gate_keeper": gate_keeper,

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import characters  # noqa: E402
 import explore  # noqa: E402
 import items  # noqa: E402
+import menu  # noqa: E402
 import terrain  # noqa: E402
 import ui  # noqa: E402
 from drawing import generator_main, save_png  # noqa: E402
@@ -23,14 +24,17 @@ from drawing import generator_main, save_png  # noqa: E402
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 GROUPS = [
+    ("menu", "The main menu. background 16 x 512: sky above and sea below the horizon at 62 % of "
+     "its height, changing only from top to bottom so it stretches to any screen; title "
+     "640 x 210, the game's name with its question coin; cloud 256 x 112.", menu.menu_frames),
     ("player", "The player, side view facing right (mirror for left). `alpha1` is the starting "
      "skin, `alpha2` the one bought in the shop (drawn by the game at 1.2 times the scale). "
      "Frames are 128 x 192 with the feet on the bottom rows: pivot at the bottom centre. "
      "`_idle` stands still; `_walk_0` to `_walk_3` loop at about 8 frames per second.",
      characters.player_frames),
     ("npc", "The island's characters, front view, 128 x 192, pivot at the bottom centre; two "
-     "idle frames each (a small breathing bob), about 2 frames per second. quiz_teacher offers "
-     "the quiz, leaderboard_keeper the leaderboards, gate_keeper the level gate, shopkeeper "
+     "idle frames each (a small breathing bob), about 2 frames per second. guide greets the "
+     "player at the start, quiz_teacher offers the quiz, leaderboard_keeper the leaderboards, gate_keeper the level gate, shopkeeper "
      "the upgrade shop, chat_robot the chat.", characters.npc_frames),
     ("token", "The collectible token, 64 x 64: `token_idle_0` to `_7` (a turn with a bob, "
      "looped) and `token_collect_0` to `_5` (swell, rise and fade; the last frame is nearly "
