@@ -10,10 +10,12 @@
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Joystick.h"
 #include "platform/SceneObject.h"
 #include "platform/Sprites.h"
 #include "world/ButtonHandler.h"
 #include "world/Flythrough.h"
+#include "world/FlythroughToggle.h"
 #include "world/FoliageInteractor.h"
 #include "world/ParallaxLayer.h"
 #include "world/PlayAudioClip.h"
@@ -312,6 +314,52 @@ TEST_F(Flying, TurnsTheSunAndChangesTheFieldOfView) {
     EXPECT_NEAR(now.y, reset.y, 1e-6f);
     EXPECT_NEAR(now.w, reset.w, 1e-6f);
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 50);
+}
+
+// F2 starts a flythrough in place of the follow camera with the joystick resting; F2 again gives
+// everything back.
+TEST_F(Flying, F2TogglesTheFlythroughAndGivesTheViewBack) {
+    FollowCamera* follow = nullptr;
+    Joystick* joystick = nullptr;
+    FlythroughToggle* toggle = nullptr;
+    LoadScene([&](Scene& s) {
+        auto& rig = s.CreateObject("MainCamera");
+        camera = &rig.AddComponent<Camera>();
+        camera->SetOrthographic(false);
+        camera->SetFieldOfView(40);
+        follow = &rig.AddComponent<FollowCamera>();
+        joystick = &s.CreateObject("Canvas").CreateChild("Joystick").AddComponent<Joystick>();
+        sun = &s.CreateObject("Sun");
+        toggle = &s.CreateObject("Flythrough").AddComponent<FlythroughToggle>();
+        toggle->camera = camera;
+        toggle->follow = follow;
+        toggle->joystick = joystick;
+        toggle->sun = sun;
+    });
+    Frames(2, kFrame);
+    engine::ScriptedInput::TapKey(Key::F2);
+    Frames(2, kFrame);
+    ASSERT_TRUE(toggle->flying());
+    EXPECT_NE(camera->GetComponent<Flythrough>(), nullptr);
+    EXPECT_FALSE(follow->enabled());
+    EXPECT_FALSE(joystick->enabled());
+    EXPECT_TRUE(Input::CursorConfined());
+    EXPECT_FALSE(Input::CursorVisible());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 40);
+    Hold(Key::B);
+    Frames(5, kFrame);
+    Release(Key::B);
+    EXPECT_GT(camera->fieldOfView(), 40);
+
+    engine::ScriptedInput::TapKey(Key::F2);
+    Frames(2, kFrame);
+    EXPECT_FALSE(toggle->flying());
+    EXPECT_EQ(camera->GetComponent<Flythrough>(), nullptr);
+    EXPECT_TRUE(follow->enabled());
+    EXPECT_TRUE(joystick->enabled());
+    EXPECT_FALSE(Input::CursorConfined());
+    EXPECT_TRUE(Input::CursorVisible());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 40);
 }
 
 }  // namespace
