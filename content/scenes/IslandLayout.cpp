@@ -170,7 +170,7 @@ void AddOnline(IslandLayout& l) {
 
     // The rows are blue strips: the position is white and the name black on them.
     LeaderboardLayout& b = l.leaderboard;
-    b.panel = {At(0.5f, 0.5f, 0, 0, 620, 560), kLightPanelLook, std::nullopt};
+    b.panel = {At(0.5f, 0.5f, 0, 0, 620, 560), kLightPanelLook, std::nullopt, true};
     b.title = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
     for (int r = 0; r < kLeaderboardRows; ++r)
         b.row[r] = {At(0.5f, 0, 0, 82 + 62 * static_cast<float>(r), 560, 54),
