@@ -19,6 +19,7 @@
 #include "app/session/SessionRunner.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/Engine.h"
+#include "engine/net/ServicesBackend.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/Runtime.h"
@@ -62,12 +63,16 @@ options:
   --settings FILE     the settings file (default $QUIZWORLD_SETTINGS, else
                       $XDG_CONFIG_HOME/quizworld/settings.conf)
   --seed N            seed of the random source (sessions default to 0)
+  --services WHERE    the online services: "embedded" (the default: in-process, kept in
+                      services.db in the data folder) or a quizworld-services address such as
+                      http://127.0.0.1:8787 (default: the services.url setting)
 )";
 
 struct Options {
     std::string command;  // "", "session", "check-content"
     std::string argument;
     std::optional<fs::path> dataDir, contentDir, settingsFile;
+    std::string services;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> screenshot, screenshotSession;
     std::optional<double> after;
@@ -106,6 +111,14 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             auto v = value();
             if (!v) return std::nullopt;
             o.contentDir = *v;
+        } else if (a == "--services") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                exitCode = UsageError("--services needs \"embedded\" or an address");
+                return std::nullopt;
+            }
+            o.services = *v;
         } else if (a == "--settings") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -258,6 +271,13 @@ bool StartUp(const Options& o, const fs::path& contentDir) {
     } catch (const std::exception& e) {
         engine::StartupFaults::Report(std::string("the save store cannot be opened: ") + e.what() +
                                       "; progress will not be kept in this run");
+    }
+    try {
+        engine::Runtime::Get().InstallOnlineServices(
+            engine::MakeChosenServices(o.services, engine::DataDirectory(ChosenDataDir(o))));
+    } catch (const std::exception& e) {
+        engine::StartupFaults::Report(std::string("the online services cannot start: ") + e.what() +
+                                      "; leaderboards and names are off in this run");
     }
     const QuizContent content = LoadQuizContent(contentDir / "quiz");
     if (!content.ok()) {

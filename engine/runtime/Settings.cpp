@@ -28,6 +28,7 @@ constexpr engine::KnownSetting kKnownSettings[] = {
     {"links.store2", "the store page of the maker's second other game (main menu)"},
     {"links.tiktok", "the maker's TikTok page (main menu)"},
     {"net.reachability", "the network reachability reported on a desktop run"},
+    {"services.url", "the quizworld services server (default: the embedded service)"},
 };
 
 std::map<std::string, std::string, std::less<>>& FileSettings() {
