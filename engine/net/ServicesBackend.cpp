@@ -81,7 +81,10 @@ class EmbeddedTransport final : public Transport, FrameSystem {
           answerFrames_(std::max(1, answerFrames)) {
         Runtime::Get().AddFrameSystem(this);
     }
-    ~EmbeddedTransport() override { Runtime::Get().RemoveFrameSystem(this); }
+    ~EmbeddedTransport() override {
+        // At the end of a run the runtime may be going already.
+        if (Runtime* runtime = Runtime::Current()) runtime->RemoveFrameSystem(this);
+    }
 
     Task<Reply> Send(std::string method, std::string path, std::string body,
                      std::string token) override {
@@ -119,7 +122,6 @@ class EmbeddedTransport final : public Transport, FrameSystem {
         });
         for (auto& gate : due) gate.SetResult();
     }
-    void RuntimeReset() override { gates_.clear(); }
 
     services::ServiceConfig config_;
     services::Service service_;
