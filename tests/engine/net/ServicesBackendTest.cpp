@@ -257,7 +257,7 @@ TEST_F(HttpBackendTest, ARefusedSignInIsAnAuthenticationError) {
     EXPECT_FALSE(authentication);
 }
 
-TEST(ServicesChoiceTest, ChoosesByFlagThenSettingElseEmbedded) {
+TEST_F(HttpBackendTest, TheChoiceIsTheFlagThenTheSettingElseEmbedded) {
     test::TempDir dir;
     EXPECT_NE(MakeChosenServices("", dir.path()), nullptr);
     EXPECT_NE(MakeChosenServices("embedded", dir.path()), nullptr);
