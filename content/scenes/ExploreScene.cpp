@@ -58,7 +58,7 @@ struct Ground {
     const char* name;
     float from, to, top, depth;
 };
-constexpr float kGroundDepth = 2;
+constexpr float kGroundDepth = 4;
 constexpr Ground kGrounds[] = {
     {"Start", -8, 6, 0, kGroundDepth},     {"Middle", 7, 12, 0, kGroundDepth},
     {"High", 15, 20, 1, kGroundDepth + 1}, {"End", 20, 36, 0, kGroundDepth},
@@ -125,7 +125,7 @@ void BuildGround(SceneObject& course, const Art& art, const Ground& g) {
                       row == 0 ? top : fill, g.from + column * kTile, g.top - row * kTile);
 }
 
-// The slope: a turned box whose top runs from the foot to the top, drawn with tiles that lie in
+// The slope: a turned box whose top runs from the foot to the top, drawn with tiles that stand in
 // its turned plane, and plain dirt below it down to the ground's depth.
 void BuildSlope(SceneObject& course, const Art& art) {
     SceneObject& slope = course.CreateChild("Slope");
@@ -148,11 +148,9 @@ void BuildSlope(SceneObject& course, const Art& art) {
             // Local to the turned box: its top edge is at half its depth.
             tile.transform().SetLocalPosition(
                 {-length / 2 + (column + 0.5f) * kTile, kGroundDepth / 2 - (row + 1) * kTile, 0});
-            // Lying "flat" in the box's own plane: the picture's up along the slope's normal.
-            tile.transform().SetLocalRotation(Quaternion::Euler(-90, 0, 0));
-            Picture(tile, row == 0 ? top : fill, kTilePixels / kTile).sceneObject();
-            tile.GetComponent<SpriteLook>()->flat = true;
-            tile.GetComponent<SpriteLook>()->pivot = {0.5f, 0};
+            // In the box's own turned plane: the picture's up along the slope's normal.
+            Picture(tile, row == 0 ? top : fill, kTilePixels / kTile);
+            tile.GetComponent<SpriteLook>()->inPlane = true;
         }
     SceneObject& under = course.CreateChild("UnderSlope");
     for (int row = 0; row < static_cast<int>(kGroundDepth / kTile); ++row)
@@ -168,7 +166,7 @@ void BuildWater(SceneObject& course, const Art& art) {
         if (Sprite s = Tile(art, "water_" + std::to_string(i))) frames.push_back(s);
     int n = 0;
     for (float x = kGapFrom; x < kGapTo - 1e-3f; x += kTile)
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < 8; ++row) {
             SceneObject& tile = water.CreateChild("Tile" + std::to_string(n++));
             tile.transform().SetPosition({x + kTile / 2, -0.15f - (row + 1) * kTile, 0});
             Picture(tile, frames.empty() ? nullptr : frames[0], kTilePixels / kTile)
@@ -188,27 +186,44 @@ void BuildBackground(Scene& scene, const Art& art) {
     SceneObject& sky = scene.CreateObject("Sky");
     sky.AddComponent<ParallaxLayer>().movementScale = {1, 1, 0};
     SceneObject& skyPicture = sky.CreateChild("Picture");
-    skyPicture.transform().SetLocalPosition({0, -6, 40});
-    Picture(skyPicture, art.Get("explore/sky.png", 512, 512), 512 / 12.0f);
+    skyPicture.transform().SetLocalPosition({0, -12, 40});
+    Picture(skyPicture, art.Get("explore/sky.png", 512, 512), 512 / 26.0f);
 
     struct Band {
         const char* name;
         const char* file;
+        const char* fill;
         Vector3 scale;
         float y, z;
     };
     // Stretched twice as tall as drawn, and low enough that no view sees below them.
-    const Band bands[] = {{"HillsFar", "explore/hills_far.png", {0.8f, 0.9f, 0}, -2.6f, 30},
-                          {"HillsNear", "explore/hills_near.png", {0.5f, 0.7f, 0}, -3.0f, 20}};
+    const Band bands[] = {{"HillsFar",
+                           "explore/hills_far.png",
+                           "explore/hills_far_fill.png",
+                           {0.8f, 0.9f, 0},
+                           -2.6f,
+                           30},
+                          {"HillsNear",
+                           "explore/hills_near.png",
+                           "explore/hills_near_fill.png",
+                           {0.5f, 0.7f, 0},
+                           -3.0f,
+                           20}};
     for (const Band& band : bands) {
         SceneObject& layer = scene.CreateObject(band.name);
         layer.AddComponent<ParallaxLayer>().movementScale = band.scale;
         const Sprite picture = art.Get(band.file, 1024, 256);
+        const Sprite fill = art.Get(band.fill, 32, 32);
         for (int i = -3; i < 6; ++i) {
             SceneObject& piece = layer.CreateChild("Piece" + std::to_string(i + 3));
             piece.transform().SetLocalPosition({i * 8.0f, band.y, band.z});
             piece.transform().SetLocalScale({1, 2, 1});
             Picture(piece, picture, 1024 / 8.0f);
+            // Below the band, down past the lowest view.
+            SceneObject& under = layer.CreateChild("Under" + std::to_string(i + 3));
+            under.transform().SetLocalPosition({i * 8.0f, band.y - 10, band.z});
+            Picture(under, fill, 32 / 8.0f).SetColor(fill ? Color::White() : Color::Clear());
+            under.transform().SetLocalScale({1, 10.0f / 8, 1});
         }
     }
 }

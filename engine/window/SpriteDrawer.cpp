@@ -160,8 +160,10 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
     quad.flat = look.flat;
     quad.foliage = look.foliage;
     quad.root = position;
-    const Vector3 across = look.flat ? rotation.Rotate({1, 0, 0}) : view.right();
-    const Vector3 along = look.flat ? rotation.Rotate({0, 0, 1}) : view.up();
+    const Vector3 across = look.flat || look.inPlane ? rotation.Rotate({1, 0, 0}) : view.right();
+    const Vector3 along = look.flat      ? rotation.Rotate({0, 0, 1})
+                          : look.inPlane ? rotation.Rotate({0, 1, 0})
+                                         : view.up();
     const bool flip = renderer.flipX();
     // Mirroring turns the picture about its pivot, so a character turns on the spot.
     const float pivotX = flip ? 1 - look.pivot.x : look.pivot.x;

@@ -114,6 +114,11 @@ def hills(seed, colour, height, bumps):
     return c.result()
 
 
+def hills_fill(colour):
+    """The hills' colour below the band, to fill the view under it."""
+    return Image.new("RGB", (32, 32), colour[:3])
+
+
 def crab(frame):
     """The patrolling crab, side-on, legs stepping; 128 x 96, feet on the bottom rows."""
     c = Canvas(128, 96)
@@ -176,7 +181,9 @@ def explore_frames():
     out += [(f"explore/water_{i}.png", water(i)) for i in range(WATER_FRAMES)]
     out += [("explore/sky.png", sky()),
             ("explore/hills_far.png", hills(505, hex_colour("a6d7b8"), 200, 3)),
-            ("explore/hills_near.png", hills(506, hex_colour("79bf7d"), 140, 5))]
+            ("explore/hills_near.png", hills(506, hex_colour("79bf7d"), 140, 5)),
+            ("explore/hills_far_fill.png", hills_fill(hex_colour("a6d7b8"))),
+            ("explore/hills_near_fill.png", hills_fill(hex_colour("79bf7d")))]
     out += [(f"explore/crab_walk_{i}.png", crab(i)) for i in range(CRAB_FRAMES)]
     out.append(("explore/goal_flag.png", goal_flag()))
     return out

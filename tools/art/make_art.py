@@ -56,7 +56,8 @@ GROUPS = [
      "are 128 x 128 tiles, seamless across (fill also down); water_0 to _3 a 128 x 128 water tile "
      "whose crests travel across over the loop, clear above the surface; sky 512 x 512 behind "
      "everything; hills_far and hills_near 1024 x 256 bands, seamless across, for the parallax "
-     "layers; crab_walk_0 to _3 the patrolling crab, 128 x 96, feet on the bottom rows; "
+     "layers, with hills_far_fill and hills_near_fill (32 x 32) their colour below them; "
+     "crab_walk_0 to _3 the patrolling crab, 128 x 96, feet on the bottom rows; "
      "goal_flag 96 x 192, its pole's foot at the bottom.", explore.explore_frames),
     ("foliage", "Island plants that bend around the player: grass_tuft 96 x 64 and bush "
      "160 x 128, rooted on their bottom rows.", explore.foliage_frames),

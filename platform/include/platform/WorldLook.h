@@ -37,6 +37,9 @@ class SpriteLook : public Component {
     Vector2 pivot{0.5f, 0};
     // Lies flat on the ground, the picture's top towards the object's forward (z) axis.
     bool flat = false;
+    // Stands in the object's own x-y plane and turns with it (a slope's tiles in a side view),
+    // instead of facing the camera; drawn among the standing pieces.
+    bool inPlane = false;
     // World size of a renderer with no picture, drawn as a soft disc in its colour.
     Vector2 plainSize{0.5f, 0.5f};
     // Laid on the ground under the object, `shadowWidth` world units wide; empty: none.
