@@ -62,12 +62,15 @@ struct HttpServer::Impl {
         if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
         if (!ec) acceptor.bind(endpoint, ec);
         if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+        // Synchronous accepts say "would block" instead of waiting (see Accept).
+        if (!ec) acceptor.non_blocking(true, ec);
         if (ec)
             throw std::runtime_error("cannot listen on " + endpoint.address().to_string() + ":" +
                                      std::to_string(endpoint.port()) + ": " + ec.message());
     }
 
     void Accept();
+    void Adopt(tcp::socket socket);
     void Forget(const std::shared_ptr<Connection>& c) {
         std::lock_guard guard(connectionsLock);
         connections.erase(c);
@@ -183,19 +186,32 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool closed_ = false;
 };
 
+void HttpServer::Impl::Adopt(tcp::socket socket) {
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto c = std::make_shared<Connection>(*this, std::move(socket));
+    {
+        std::lock_guard guard(connectionsLock);
+        connections.insert(c);
+    }
+    c->Start();
+}
+
 void HttpServer::Impl::Accept() {
     acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (!acceptor.is_open() || stopping) return;
         } else {
-            boost::system::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            auto c = std::make_shared<Connection>(*this, std::move(socket));
-            {
-                std::lock_guard guard(connectionsLock);
-                connections.insert(c);
+            Adopt(std::move(socket));
+            // Takes every connection already waiting: one accept per turn of the queue would
+            // leave a burst of new clients (a class starting at once) unanswered for seconds.
+            for (int i = 0; i < 1024 && !stopping; ++i) {
+                tcp::socket next(net::make_strand(io));
+                boost::system::error_code again;
+                acceptor.accept(next, again);
+                if (again) break;
+                Adopt(std::move(next));
             }
-            c->Start();
         }
         if (!stopping) Accept();
     });

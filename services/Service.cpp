@@ -213,6 +213,7 @@ void Service::Invalidate(const std::string& boardId) {
     ++cache.version;
     cache.valid = false;
     cache.top.clear();
+    cache.entries.clear();
 }
 
 std::uint64_t Service::BoardVersion(const std::string& boardId) const {
@@ -272,9 +273,22 @@ std::vector<Entry> Service::Scores(const std::string& boardId, int offset, int l
 
 std::optional<Entry> Service::PlayerEntry(const std::string& boardId, const std::string& playerId) {
     const LeaderboardConfig& board = Board(boardId);
-    auto stored = storage_->PlayerScore(board, playerId);
-    if (!stored) return std::nullopt;
-    return ToEntry(*stored, storage_->CountAhead(board, *stored));
+    // Every player polls their own rank once a second: between two changes of the board the
+    // answer is the same, so it is read once.
+    BoardCache& cache = *caches_.find(boardId)->second;
+    std::unique_lock guard(cache.lock);
+    if (auto it = cache.entries.find(playerId); it != cache.entries.end()) return it->second;
+    const std::uint64_t version = cache.version;
+    guard.unlock();
+    std::optional<Entry> entry;
+    if (auto stored = storage_->PlayerScore(board, playerId))
+        entry = ToEntry(*stored, storage_->CountAhead(board, *stored));
+    guard.lock();
+    if (cache.version == version) {
+        if (cache.entries.size() > 100000) cache.entries.clear();
+        cache.entries.emplace(playerId, entry);
+    }
+    return entry;
 }
 
 }  // namespace qw::services

@@ -93,6 +93,8 @@ class Service {
         std::uint64_t version = 1;
         bool valid = false;
         std::vector<StoredScore> top;
+        // Own entries asked for since the last change, by player; empty optionals for none.
+        std::unordered_map<std::string, std::optional<Entry>> entries;
     };
     std::map<std::string, std::unique_ptr<BoardCache>, std::less<>> caches_;
 };
