@@ -74,6 +74,23 @@ TEST_F(IslandOnlineTest, ANewPlayerRegistersANameThatTheHudShowsAndARestartKeeps
     EXPECT_EQ(Text("Canvas/PlayerName"), "Andi");
 }
 
+// The pause panel shows the registered name, and its reset control asks for a new one.
+TEST_F(IslandOnlineTest, ThePausePanelShowsTheNameAndItsResetAsksAgain) {
+    store().SetString("SavedName", "Andi");
+    LoadIsland();
+    Step(4);
+    FinishIntroduction();
+    const std::string settings = "Canvas/PausePanel/PausePage/NameSettings";
+    Press("Canvas/PauseButton");
+    EXPECT_TRUE(Shown(settings));
+    EXPECT_EQ(Text(settings + "/PlayerNameText"), "Andi");
+    Press(settings + "/ResetNameButton");
+    EXPECT_FALSE(store().HasKey("SavedName"));
+    EXPECT_EQ(Text(settings + "/PlayerNameText"), "");
+    EXPECT_EQ(Text("Canvas/PlayerName"), "");
+    EXPECT_TRUE(Shown("Canvas/InputNama"));
+}
+
 // Each level's button of the teacher opens the panel that shows that level's times: the crossed
 // mapping of the character's operations.
 TEST_F(IslandOnlineTest, TheTeachersButtonsOpenThePanelOfEachLevel) {
