@@ -118,11 +118,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
             ec == net::error::connection_reset || ec == net::error::eof)
             return Close();
         if (ec == beast::error::timeout) {
-            // A client that sent part of a request hears why it is dropped; an idle one does not.
-            if (buffer_.size() == 0 && !parser_->got_some()) return Close();
-            return Reply(server_.api.Reject(
-                             ServiceError(408, "request_timeout", "the request came too slowly")),
-                         false);
+            // The stream has closed the socket already, so a slow client hears nothing more; a
+            // client that sent part of a request is counted, an idle keep-alive one is not.
+            if (buffer_.size() > 0 || parser_->got_some())
+                server_.api.Reject(
+                    ServiceError(408, "request_timeout", "the request came too slowly"));
+            return Close();
         }
         if (ec == http::error::body_limit)
             return Reply(server_.api.Reject(ServiceError(

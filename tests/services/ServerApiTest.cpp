@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -223,6 +227,53 @@ TEST_F(ServerTest, BadRequestsGetAClearFourHundredReason) {
     // Names: "#" is allowed, and the service's answer keeps the chosen part whole.
     EXPECT_EQ(Rename(p, "a#b").body["playerName"].get<std::string>().substr(0, 4), "a#b#");
     EXPECT_EQ(Rename(p, "Zoë").status, 200);
+}
+
+// Sends `request` raw, waits up to `seconds` and returns what came back.
+std::string RawExchange(const std::string& url, const std::string& request, int seconds) {
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{seconds, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answer;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        send(s, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = recv(s, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(s);
+    return answer;
+}
+
+TEST_F(ServerTest, SlowAndOversizedRequestsAreCutOff) {
+    Start(json{{"readTimeoutSeconds", 1}});
+    // Half a request, then nothing: the connection is closed after the read time-out.
+    const auto start = std::chrono::steady_clock::now();
+    const std::string slow = RawExchange(server_->url(), "GET /healthz HTTP/1.1\r\nHost: x\r\n", 5);
+    EXPECT_EQ(slow, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    const std::string big = RawExchange(
+        server_->url(),
+        "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n", 5);
+    EXPECT_EQ(big.rfind("HTTP/1.1 431", 0), 0u) << big.substr(0, 200);
+    const std::string garbage = RawExchange(server_->url(), "HELLO\r\n\r\n", 5);
+    EXPECT_EQ(garbage.rfind("HTTP/1.1 400", 0), 0u) << garbage;
+    // Keep-alive: two requests on one connection, both answered.
+    const std::string two =
+        RawExchange(server_->url(),
+                    "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n"
+                    "Connection: close\r\n\r\n",
+                    5);
+    EXPECT_EQ(std::count(two.begin(), two.end(), '{'), 2) << two;
+    EXPECT_NE(Call("GET", Url("/metrics"))
+                  .text.find("quizworld_rejections_total{reason=\"request_timeout\"} 1"),
+              std::string::npos);
 }
 
 TEST_F(ServerTest, RateLimitsAnswer429WithRetryAfter) {
