@@ -19,6 +19,7 @@
 #include "app/session/SessionRunner.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/Engine.h"
+#include "engine/net/OpenAIChatClient.h"
 #include "engine/net/ServicesBackend.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/NetworkSettings.h"
@@ -263,6 +264,7 @@ fs::path ChosenDataDir(const Options& o) {
 // are read before). Returns false when the game must not start.
 bool StartUp(const Options& o, const fs::path& contentDir) {
     engine::LoadReachabilitySetting();
+    engine::CheckChatSettings();
     try {
         std::string fault;
         auto store = engine::SqliteStore::Open(engine::SaveFilePath(ChosenDataDir(o)), &fault);

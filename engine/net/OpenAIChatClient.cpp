@@ -103,6 +103,13 @@ Task<ChatCompletionResponse> OpenAIChatClient::CreateChatCompletion(ChatCompleti
     }
 }
 
+void CheckChatSettings() {
+    std::string fault;
+    OpenAIChatClient::BaseUrlSetting(&fault);
+    if (!fault.empty()) StartupFaults::Report(fault);
+    Settings::GetFlag("chat.show_replies", true);
+}
+
 ChatCompletionResponse ParseChatCompletion(const std::string& body) {
     const json answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (answer.is_discarded())

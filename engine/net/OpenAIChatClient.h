@@ -34,6 +34,10 @@ class OpenAIChatClient final : public ChatCompletionClient {
     long timeoutMs_;
 };
 
+// Checks the chat's settings at start-up (chat.base_url, chat.show_replies), so a bad value is
+// reported with the other start-up faults rather than when the chat is first used.
+void CheckChatSettings();
+
 // Reads a chat-completions answer body: the choices with their messages' content. Throws
 // ChatError(BadAnswer) naming what is wrong.
 ChatCompletionResponse ParseChatCompletion(const std::string& body);

@@ -11,6 +11,9 @@ std::vector<std::string>& Faults() {
 }  // namespace
 
 void StartupFaults::Report(std::string message) {
+    // A setting checked at start and read again later is one fault, said once.
+    for (const std::string& known : Faults())
+        if (known == message) return;
     std::fprintf(stderr, "quizworld: %s\n", message.c_str());
     Faults().push_back(std::move(message));
 }

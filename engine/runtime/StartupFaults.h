@@ -9,6 +9,7 @@ namespace qw::engine {
 
 class StartupFaults {
   public:
+    // A message reported before is not repeated.
     static void Report(std::string message);
     static const std::vector<std::string>& All();
     static void Clear();

@@ -16,6 +16,7 @@
 #include "online/ChatGPT.h"
 #include "online/ChatView.h"
 #include "platform/Scene.h"
+#include "platform/Settings.h"
 
 namespace qw::engine {
 namespace {
@@ -218,6 +219,24 @@ TEST_F(ChatClientTest, TheBaseAddressIsASetting) {
     const auto log = TakeLog();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[1].find("chat.base_url"), std::string::npos);
+}
+
+// Bad chat settings are start-up faults, each said once however often the chat reads them.
+TEST_F(ChatClientTest, TheChatSettingsAreCheckedAtStartUp) {
+    setenv("QUIZWORLD_CHAT_BASE_URL", "api.openai.com", 1);
+    setenv("QUIZWORLD_CHAT_SHOW_REPLIES", "sometimes", 1);
+    StartupFaults::Clear();
+    CheckChatSettings();
+    CheckChatSettings();
+    Settings::GetFlag("chat.show_replies", true);
+    unsetenv("QUIZWORLD_CHAT_BASE_URL");
+    unsetenv("QUIZWORLD_CHAT_SHOW_REPLIES");
+    ASSERT_EQ(StartupFaults::All().size(), 2u);
+    EXPECT_NE(StartupFaults::All()[0].find("chat.base_url"), std::string::npos);
+    EXPECT_NE(StartupFaults::All()[1].find("chat.show_replies = \"sometimes\""), std::string::npos);
+    StartupFaults::Clear();
+    CheckChatSettings();
+    EXPECT_TRUE(StartupFaults::All().empty());
 }
 
 }  // namespace
