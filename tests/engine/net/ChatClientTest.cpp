@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTest.h"
-#include "LocalHttpServer.h"
+#include "TinyHttpServer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/OpenAIChatClient.h"
 #include "engine/runtime/Runtime.h"
@@ -21,7 +23,8 @@
 namespace qw::engine {
 namespace {
 
-using test::LocalHttpServer;
+using test::Response;
+using test::TinyServer;
 constexpr const char* kKey = "sk-proj-Ab3_dEf-0123456789xyzXYZ";
 
 std::string Choices(const std::vector<std::string>& contents) {
@@ -80,19 +83,24 @@ class ChatClientTest : public test::EngineTest {
 };
 
 TEST_F(ChatClientTest, PostsOneUserMessageWithTheBearerKeyAndReadsTheFirstChoice) {
-    LocalHttpServer server([](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Response{200, Choices({"Four.", "4"})};
+    std::mutex mutex;
+    std::vector<std::string> requests;
+    TinyServer server([&](const std::string& request) {
+        std::lock_guard lock(mutex);
+        requests.push_back(request);
+        return Response(200, Choices({"Four.", "4"}));
     });
-    Load(server.BaseUrl() + "/");
+    Load(server.Url("/"));
     EXPECT_EQ(Ask("What is 2 + 2?"), "Four.");
-    const auto requests = server.Requests();
+    std::lock_guard lock(mutex);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].target, "/v1/chat/completions");
-    EXPECT_EQ(requests[0].headers.at("authorization"), std::string("Bearer ") + kKey);
-    EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
-    EXPECT_EQ(requests[0].headers.count("openai-organization"), 0u);
-    EXPECT_EQ(nlohmann::json::parse(requests[0].body),
+    const std::string& seen = requests[0];
+    EXPECT_EQ(seen.rfind("POST /v1/chat/completions HTTP/1.1\r\n", 0), 0u) << seen;
+    EXPECT_NE(seen.find(std::string("\r\nAuthorization: Bearer ") + kKey + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(seen.find("\r\nContent-Type: application/json\r\n"), std::string::npos);
+    EXPECT_EQ(seen.find("OpenAI-Organization"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(seen.substr(seen.find("\r\n\r\n") + 4)),
               (nlohmann::json{{"model", "gpt-3.5-turbo"},
                               {"messages", {{{"role", "user"}, {"content", "What is 2 + 2?"}}}}}));
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"info: Mengirim permintaan ke OpenAI...",
@@ -103,53 +111,44 @@ TEST_F(ChatClientTest, PostsOneUserMessageWithTheBearerKeyAndReadsTheFirstChoice
 TEST_F(ChatClientTest, EachAnswerEndsInItsLogLineAndTheViewsWords) {
     struct Case {
         const char* name;
-        LocalHttpServer::Response response;
+        std::string response;
         std::string line;
         std::string shown;
     };
     const std::string failed = "error: Terjadi error saat mengirim permintaan: ";
     const Case cases[] = {
-        {"success",
-         {200, Choices({"Salt from rocks."})},
-         "info: Respon dari OpenAI: Salt from rocks.",
-         "Salt from rocks."},
-        {"empty choices",
-         {200, Choices({})},
+        {"success", Response(200, Choices({"Salt from rocks."})),
+         "info: Respon dari OpenAI: Salt from rocks.", "Salt from rocks."},
+        {"empty choices", Response(200, Choices({})),
          "error: Tidak ada pilihan dari respon OpenAI!",
          "The chat robot gave no answer. Try asking again."},
-        {"no choices",
-         {200, R"({"id":"x"})"},
+        {"no choices", Response(200, R"({"id":"x"})"),
          "error: Tidak ada pilihan dari respon OpenAI!",
          "The chat robot gave no answer. Try asking again."},
         {"401 naming the key",
-         {401, ErrorBody(std::string("Incorrect API key provided: ") + kKey + ".")},
+         Response(401, ErrorBody(std::string("Incorrect API key provided: ") + kKey + ".")),
          failed + "Incorrect API key provided: [the API key].",
          "The chat service did not accept this device's key."},
-        {"429",
-         {429, ErrorBody("Rate limit reached for gpt-3.5-turbo")},
+        {"429", Response(429, ErrorBody("Rate limit reached for gpt-3.5-turbo")),
          failed + "Rate limit reached for gpt-3.5-turbo",
          "The chat service is busy. Try again in a moment."},
-        {"500 without JSON",
-         {500, "<html>oops</html>", "text/html"},
+        {"500 without JSON", Response(500, "<html>oops</html>", "Content-Type: text/html\r\n"),
          failed + "the chat service answered with HTTP status 500",
          "The chat service could not answer (error 500). Try again later."},
-        {"bad JSON",
-         {200, "{\"choices\": [", "application/json"},
+        {"bad JSON", Response(200, "{\"choices\": ["),
          failed + "the chat service's answer is not JSON",
          "The chat service's answer could not be read. Try again."},
-        {"choices not a list",
-         {200, R"({"choices": {"a": 1}})"},
+        {"choices not a list", Response(200, R"({"choices": {"a": 1}})"),
          failed + "\"choices\" in the chat answer is not a list",
          "The chat service's answer could not be read. Try again."},
-        {"choice without a message",
-         {200, R"({"choices": [{"index": 0}]})"},
+        {"choice without a message", Response(200, R"({"choices": [{"index": 0}]})"),
          failed + "choice 0 of the chat answer has no message",
          "The chat service's answer could not be read. Try again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalHttpServer server([&](const LocalHttpServer::Request&) { return c.response; });
-        Load(server.BaseUrl());
+        TinyServer server([&](const std::string&) { return c.response; });
+        Load(server.Url(""));
         EXPECT_EQ(Ask("Why is the sea salty?"), c.shown);
         const auto log = TakeLog();
         ASSERT_EQ(log.size(), 2u);
@@ -160,11 +159,11 @@ TEST_F(ChatClientTest, EachAnswerEndsInItsLogLineAndTheViewsWords) {
 
 TEST_F(ChatClientTest, ASlowServiceTimesOutAndAnAbsentOneIsUnreachable) {
     {
-        LocalHttpServer server([](const LocalHttpServer::Request&) {
-            return LocalHttpServer::Response{200, Choices({"late"}), "application/json",
-                                             std::chrono::milliseconds(3000)};
+        TinyServer server([](const std::string&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            return Response(200, Choices({"late"}));
         });
-        Load(server.BaseUrl(), 300);
+        Load(server.Url(""), 300);
         EXPECT_EQ(Ask("Hi"), "The chat service took too long to answer. Try again.");
         const auto log = TakeLog();
         ASSERT_EQ(log.size(), 2u);
@@ -173,9 +172,8 @@ TEST_F(ChatClientTest, ASlowServiceTimesOutAndAnAbsentOneIsUnreachable) {
     }
     std::string closedPort;
     {
-        LocalHttpServer server(
-            [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{}; });
-        closedPort = server.BaseUrl();
+        TinyServer server([](const std::string&) { return std::string(); });
+        closedPort = server.Url("");
     }
     Load(closedPort);
     EXPECT_EQ(Ask("Hi"), "The chat service cannot be reached. Check the connection and try again.");
