@@ -39,6 +39,7 @@ void QuizManager::StartGame(int categoryIndex, const std::string& category) {
         return;
     }
     currentCategory_ = category;
+    report_ = {};
     correctAnswerCount_ = 0;
     gameScore_ = 0;
     timeInSeconds = SaveData::Read(keys::TimeInSeconds);
@@ -66,11 +67,13 @@ void QuizManager::SelectQuestion() {
 
 bool QuizManager::Answer(const std::string& selectedOption) {
     bool result;
+    report_.answered += 1;
     if (selectedOption == selectedQuestion_.correctAns) {
         gameScore_ += kScorePerAnswer;
         correctAnswerCount_ += 1;
         const std::int32_t reward = hasPurchasedCoinBoost_ ? coinBoostAmount : kCoinsPerAnswer;
         AddCoins(reward);
+        report_.coinsEarned += reward;
         if (quizGameUI && quizGameUI->ScoreText())
             quizGameUI->ScoreText()->SetText("Score: " + FormatNumber(gameScore_));
         if (audioSource && correctAnswerSound) audioSource->PlayOneShot(correctAnswerSound);
@@ -79,6 +82,7 @@ bool QuizManager::Answer(const std::string& selectedOption) {
                   ". Total coins: " + FormatNumber(coins));
         result = true;
     } else {
+        report_.missed.push_back(selectedQuestion_);
         if (playerHealth) playerHealth->TakeDamage(damageAmount);
         if (audioSource && incorrectAnswerSound) audioSource->PlayOneShot(incorrectAnswerSound);
         if (PlayerOutOfHealth()) GameEnd();
@@ -105,6 +109,13 @@ bool QuizManager::PlayerOutOfHealth() const {
 }
 
 void QuizManager::GameEnd() {
+    // A game that times out ends again every frame until the time is restored; the report keeps
+    // the first end.
+    if (gameStatus == ::qw::GameStatus::PLAYING) {
+        report_.timeTaken = Clock::Time() - startTime;
+        report_.outOfHealth = PlayerOutOfHealth();
+        report_.timeUp = !report_.outOfHealth && currentTime_ <= 0;
+    }
     gameStatus = ::qw::GameStatus::NEXT;
     if (PlayerOutOfHealth() || currentTime_ <= 0) {
         if (quizGameUI && quizGameUI->GameOverPanel()) quizGameUI->GameOverPanel()->SetActive(true);

@@ -24,6 +24,18 @@ class QuizGameUI;
 // directly and then call UpdateCoinsText and SavePlayerData.
 class QuizManager : public Component {
   public:
+    // What happened in the current or last game, for the end panels' summary: the reason it
+    // ended, the answers given, the coins they earned, how long it took and the questions
+    // answered wrongly.
+    struct GameReport {
+        bool outOfHealth = false;
+        bool timeUp = false;
+        std::int32_t answered = 0;
+        std::int32_t coinsEarned = 0;
+        float timeTaken = 0.0f;
+        std::vector<Question> missed;
+    };
+
     // Score per correct answer, coins per correct answer without the boost, the boost's limit,
     // the pause before the next question, the limit of IncreaseTime.
     static constexpr std::int32_t kScorePerAnswer = 50;
@@ -87,6 +99,7 @@ class QuizManager : public Component {
     // Questions of the current game not drawn yet.
     std::size_t RemainingQuestions() const noexcept { return questions.size(); }
     bool hasPurchasedCoinBoost() const noexcept { return hasPurchasedCoinBoost_; }
+    const GameReport& gameReport() const noexcept { return report_; }
 
     void OnFirstFrame() override;
     void OnFrame() override;
@@ -107,6 +120,7 @@ class QuizManager : public Component {
     std::shared_ptr<const QuizDataScriptable> dataScriptable;
     ::qw::GameStatus gameStatus = ::qw::GameStatus::NEXT;
     bool hasPurchasedCoinBoost_ = false;
+    GameReport report_;
 };
 
 }  // namespace qw

@@ -94,11 +94,15 @@ void AddQuiz(IslandLayout& l) {
         l.option[i] = Button(
             At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 352, 66), card, option);
 
+    // The title, what happened, the wrong answers with the right ones, and the two buttons.
     l.endPanel = {
-        {At(0.5f, 0.5f, 0, 0, 520, 300), kLightPanelLook, std::nullopt, true},
-        {P::Row(0, 40, 110, 30), std::nullopt, TextDef{46, TextAlign::Center, true, kInk}},
-        Button(At(0.5f, 1, -120, -34, 210, 66)),
-        Button(At(0.5f, 1, 120, -34, 210, 66))};
+        {At(0.5f, 0.5f, 0, 0, 700, 600), kLightPanelLook, std::nullopt, true},
+        {P::Row(0, 22, 64, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}},
+        {P::Row(0, 92, 112, 30), std::nullopt, TextDef{25, TextAlign::Center, true, kInk}},
+        {P::Row(0, 212, 270, 40), std::nullopt,
+         TextDef{21, TextAlign::Top, false, Color{0.30f, 0.25f, 0.38f, 1}}},
+        Button(At(0.5f, 1, -120, -30, 210, 66)),
+        Button(At(0.5f, 1, 120, -30, 210, 66))};
 }
 
 void AddEconomy(IslandLayout& l) {

@@ -23,7 +23,7 @@ struct DialogLayout {
 
 // The game-over and game-complete panels.
 struct EndPanelLayout {
-    UiDef panel, text;
+    UiDef panel, text, summary, review;
     ButtonDef close, retry;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Types.h"
 #include "platform/Ui.h"
+#include "quiz/GameSummary.h"
 #include "quiz/Health.h"
 #include "quiz/Healthbar.h"
 #include "quiz/QuizGameUI.h"
@@ -116,6 +117,8 @@ SceneObject& BuildEndPanel(SceneObject& quizPanel, const ScreenKit& kit, std::st
     const island::EndPanelLayout& l = kit.layout.endPanel;
     SceneObject& panel = MakePanel(quizPanel, std::move(name), false, l.panel, kit.art);
     MakeLabel(panel, "Text", std::move(text), l.text, kit.art);
+    MakeLabel(panel, "Summary", "", l.summary, kit.art);
+    MakeLabel(panel, "Review", "", l.review, kit.art);
     closeButton = &MakeButton(panel, "CloseButton", "Close", l.close, kit.art);
     retryButton = &MakeButton(panel, "RetryButton", std::move(retry), l.retry, kit.art);
     return panel;
@@ -198,6 +201,17 @@ void WireQuizGameUI(QuizGameUI& ui, QuizManager& manager, const QuizScreen& scre
     ui.level3Btn = screen.levelButtons[2];
 }
 
+// The end panels' summary and review labels, filled while a panel is shown.
+void WireGameSummary(GameSummary& summary, QuizManager& manager, const QuizScreen& screen) {
+    summary.quizManager = manager;
+    for (auto [panel, object] : {std::pair{&summary.gameOver, screen.gameOverPanel},
+                                 std::pair{&summary.gameComplete, screen.gameCompletePanel}}) {
+        panel->panel = object;
+        panel->summary = *object->FindChild("Summary")->GetComponent<TextLabel>();
+        panel->review = *object->FindChild("Review")->GetComponent<TextLabel>();
+    }
+}
+
 void BindEndPanelButtons(QuizManager& manager, const QuizScreen& screen) {
     screen.stopButton->AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
     screen.gameOverClose->AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
@@ -250,6 +264,7 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizManager(manager, ui, categories, health, coins, leaderboards, art);
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
+    WireGameSummary(ui.sceneObject().AddComponent<GameSummary>(), manager, screen);
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
     // Under the guide's introduction, which a new player reads first.
     TeksInput& nameScreen = island::BuildNameScreen(scene, canvas, art, kit.layout);

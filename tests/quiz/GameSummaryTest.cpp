@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QuizSceneFixture.h"
+#include "data/SaveKeys.h"
+#include "quiz/GameSummary.h"
+
+// The end panels on the island say what happened in the game and list the questions answered
+// wrongly with their right answers.
+namespace qw::test {
+namespace {
+
+class GameSummaryTest : public QuizSceneTest {
+  protected:
+    std::string Summary(const char* panel) { return Text(std::string(panel) + "/Summary"); }
+    std::string Review(const char* panel) { return Text(std::string(panel) + "/Review"); }
+    // Answers the question on screen wrongly and returns what the review should say of it.
+    std::string MissQuestion() {
+        const Question q = manager().selectedQuestion();
+        AnswerWrongly();
+        return "\n" + q.questionInfo + " - " + q.correctAns;
+    }
+};
+
+TEST_F(GameSummaryTest, ACompletedGameShowsItsFiguresAndExactlyTheWrongAnswers) {
+    LoadIsland(4);
+    StartLevel(1);
+    AnswerCorrectly();
+    WaitForNextQuestion();
+    std::string missed = MissQuestion();
+    WaitForNextQuestion();
+    AnswerCorrectly();
+    WaitForNextQuestion();
+    missed += MissQuestion();
+    Step();
+    ASSERT_TRUE(Shown(kGameCompletePanel));
+    // Four answers, each followed by the 0.4 s pause: 3.5 s of frames from the start.
+    EXPECT_EQ(Summary(kGameCompletePanel),
+              "Every question answered!\nScore: 100    Correct: 2 of 4\nTime: 0:03    Coins "
+              "earned: 20");
+    EXPECT_EQ(Review(kGameCompletePanel), "To learn from:" + missed);
+}
+
+TEST_F(GameSummaryTest, AGameLostOnHealthSaysSoAndOnlyCountsWhatWasAnswered) {
+    store().SetInt(keys::CoinBoostAmount.name, 25);
+    store().SetInt(keys::HasPurchasedCoinBoost.name, 1);
+    LoadIsland(5);
+    health().SetHealth(1);
+    StartLevel(2);
+    AnswerCorrectly();
+    WaitForNextQuestion();
+    const std::string missed = MissQuestion();
+    ASSERT_TRUE(Shown(kGameOverPanel));
+    const std::string summary = Summary(kGameOverPanel);
+    EXPECT_TRUE(summary.starts_with("Out of health!\nScore: 50    Correct: 1 of 2\nTime: "))
+        << summary;
+    EXPECT_TRUE(summary.ends_with("Coins earned: 25")) << summary;
+    EXPECT_EQ(Review(kGameOverPanel), "To learn from:" + missed);
+}
+
+TEST_F(GameSummaryTest, AGameThatRanOutOfTimeSaysSo) {
+    store().SetFloat(keys::TimeInSeconds.name, 1.0f);
+    LoadIsland(5);
+    StartLevel(1);
+    RunUntil(3.0);
+    ASSERT_TRUE(Shown(kGameOverPanel));
+    EXPECT_EQ(Summary(kGameOverPanel),
+              "Time is up!\nScore: 0    Correct: 0 of 0\nTime: 0:01    Coins earned: 0");
+    EXPECT_EQ(Review(kGameOverPanel), "No wrong answers. Well done!");
+}
+
+TEST(GameSummaryReview, ListsTheFirstQuestionsAndCountsTheRestWithTheirWordsKeptPlain) {
+    std::vector<Question> missed(6);
+    for (int i = 0; i < 6; ++i) {
+        missed[i].questionInfo = "Q" + std::to_string(i + 1);
+        missed[i].correctAns = "A" + std::to_string(i + 1);
+    }
+    missed[0].questionInfo = "Is <color=red>x</color> red?";
+    const std::string review = GameSummary::ReviewText(missed, 4);
+    EXPECT_EQ(review.substr(review.rfind('\n') + 1), "and 2 more");
+    EXPECT_EQ(review.find("\nQ5"), std::string::npos);
+    EXPECT_EQ(TextLabel(review).PlainText().find("Is <color=red>x</color> red? - A1"),
+              std::string("To learn from:\n").size());
+}
+
+}  // namespace
+}  // namespace qw::test
