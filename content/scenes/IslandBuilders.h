@@ -81,7 +81,10 @@ SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayo
                            PlayerController& controller);
 // The joystick's base and knob, filling `panel`.
 Joystick& MakeJoystick(SceneObject& panel, const Art& art);
-void BuildHealthPickups(Scene& scene);
+// Trees, rocks (both in the player's way), signposts and flowers.
+void BuildScenery(Scene& scene, const Art& art);
+// Hearts that bob and glow; walking over one gives health.
+void BuildHealthPickups(Scene& scene, const Art& art);
 // The follow camera on the player.
 void BuildCamera(Scene& scene, SceneObject& player);
 // The token pictures and pick-up sound under the art folder, and a token's size.

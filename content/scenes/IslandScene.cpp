@@ -248,7 +248,8 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     island::BuildTerrain(scene, art);
     const island::Player player = island::BuildPlayer(scene, art);
     Health& health = *player.health;
-    island::BuildHealthPickups(scene);
+    island::BuildScenery(scene, art);
+    island::BuildHealthPickups(scene, art);
     const Leaderboards leaderboards = BuildLeaderboards(scene);
 
     SceneObject& canvas = scene.CreateObject("Canvas");

@@ -40,6 +40,9 @@ constexpr float kWalkingSpeed = 0.1f;  // "Speed" above this walks
 constexpr float kPickupRadius = 0.5f;
 constexpr float kPickupHealth = 1.0f;
 constexpr Color kPickupColor{0.90f, 0.25f, 0.30f, 1.0f};
+constexpr int kHeartFrames = 8;
+constexpr float kHeartFrameRate = 8;
+constexpr float kHeartPixelsPerUnit = 100;
 const Vector3 kPickupPositions[] = {{0, 0.5f, 6}, {4, 0.5f, 8}, {-4, 0.5f, 8}};
 
 float TerrainHeight(int row) {
@@ -170,17 +173,33 @@ Joystick& MakeJoystick(SceneObject& panel, const Art& art) {
     return joystick;
 }
 
-void BuildHealthPickups(Scene& scene) {
+void BuildHealthPickups(Scene& scene, const Art& art) {
     SceneObject& root = scene.CreateObject("HealthPickups");
+    std::vector<Sprite> frames;
+    for (int i = 0; i < kHeartFrames; ++i)
+        if (Sprite s = art.Get("scenery/heart_" + std::to_string(i) + ".png", 64, 64))
+            frames.push_back(s);
+    const Sprite shadow = art.Get("fx/shadow.png", 128, 48);
     int number = 0;
     for (const Vector3& position : kPickupPositions) {
         SceneObject& pickup = root.CreateChild("Pickup" + std::to_string(++number));
         pickup.transform().SetPosition(position);
-        pickup.AddComponent<SpriteRenderer>().SetColor(kPickupColor);
-        // No picture: a soft disc in its colour.
+        SpriteRenderer& sprite = pickup.AddComponent<SpriteRenderer>();
         SpriteLook& look = pickup.AddComponent<SpriteLook>();
         look.pivot = {0.5f, 0.5f};
-        look.plainSize = {0.5f, 0.5f};
+        if (frames.empty()) {
+            // No picture: a soft disc in its colour.
+            sprite.SetColor(kPickupColor);
+            look.plainSize = {0.5f, 0.5f};
+        } else {
+            sprite.SetSprite(frames.front());
+            look.pixelsPerUnit = kHeartPixelsPerUnit;
+            look.shadow = shadow;
+            look.shadowWidth = 0.6f;
+            auto bob = std::make_shared<AnimatorController>("heart");
+            bob->AddState("Bob", frames, kHeartFrameRate);
+            pickup.AddComponent<Animator>(bob);
+        }
         CircleCollider2D& area = pickup.AddComponent<CircleCollider2D>();
         area.SetRadius(kPickupRadius);
         area.SetTrigger(true);

@@ -18,6 +18,7 @@ import explore  # noqa: E402
 import items  # noqa: E402
 import menu  # noqa: E402
 import terrain  # noqa: E402
+import scenery  # noqa: E402
 import ui  # noqa: E402
 from drawing import generator_main, save_png  # noqa: E402
 
@@ -61,6 +62,10 @@ GROUPS = [
      "goal_flag 96 x 192, its pole's foot at the bottom.", explore.explore_frames),
     ("foliage", "Island plants that bend around the player: grass_tuft 96 x 64 and bush "
      "160 x 128, rooted on their bottom rows.", explore.foliage_frames),
+    ("scenery", "The island's standing scenery, each rooted on its bottom rows: tree 160 x 224, "
+     "pine 128 x 224, rock 128 x 96, signpost 96 x 144, flower_0 to _2 48 x 48; and the health "
+     "pickup heart_0 to _7, 64 x 64, a heart that bobs and glows over the loop (about 8 frames "
+     "per second).", scenery.scenery_frames),
 ]
 
 
