@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/scenes/IslandBuilders.h"
+#include "data/SaveKeys.h"
 #include "economy/BadgeManager.h"
 #include "economy/ButtonGalery.h"
 #include "economy/EnemyCanvasFollow.h"
@@ -238,7 +239,8 @@ void BuildGate(Scene& scene, SceneObject& canvas, const Kit& kit, QuizGameUI& qu
         Button& buy = MakeButton(ui, "BuyLevel" + n + "Button", "Buy", l.buyLevel[i], kit.art);
         buy.AddListener(gate.Bind(purchases[i]));
         *buys[i] = buy.sceneObject();
-        Button& play = MakeButton(ui, "PlayLevel" + n + "Button", "Play", l.playLevel[i], kit.art);
+        Button& play = MakeButton(ui, "PlayLevel" + n + "Button", "Play " + keys::LevelLabel(i + 1),
+                                  l.playLevel[i], kit.art);
         play.AddListener(quizScreen.Bind(&QuizGameUI::StartQuizLevel, i));
         *plays[i] = play.sceneObject();
     }

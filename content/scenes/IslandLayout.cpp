@@ -144,7 +144,8 @@ void AddEconomy(IslandLayout& l) {
         l.levelText[i] = {At(0, 0, 0, row, 150, 64), kDarkPanelLook,
                           TextDef{18, TextAlign::Center, true, kWhite}};
         l.buyLevel[i] = Button(At(1, 0, 0, row, 84, 64), kButtonLook, buy);
-        l.playLevel[i] = l.buyLevel[i];
+        // The level's text goes when it is bought: its play button takes the whole row.
+        l.playLevel[i] = Button(At(0, 0, 0, row, kSideWidth, 64), kButtonLook, buy);
     }
     l.gateNotEnoughCoins = {P::Row(1, 0, 44), kDarkPanelLook,
                             TextDef{20, TextAlign::Center, true, kGold}};

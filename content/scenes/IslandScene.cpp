@@ -22,6 +22,7 @@
 #include "quiz/Healthbar.h"
 #include "quiz/QuizGameUI.h"
 #include "quiz/QuizManager.h"
+#include "quiz/TimerWarning.h"
 
 namespace qw {
 
@@ -266,6 +267,9 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
     WireGameSummary(ui.sceneObject().AddComponent<GameSummary>(), manager, screen);
+    TimerWarning& warning = ui.sceneObject().AddComponent<TimerWarning>();
+    warning.quizManager = manager;
+    warning.timerText = screen.timerText;
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
     // Under the guide's introduction, which a new player reads first.
     TeksInput& nameScreen = island::BuildNameScreen(scene, canvas, art, kit.layout);

@@ -70,6 +70,19 @@ TEST_F(GameSummaryTest, AGameThatRanOutOfTimeSaysSo) {
     EXPECT_EQ(Review(kGameOverPanel), "No wrong answers. Well done!");
 }
 
+TEST_F(GameSummaryTest, TheTimerTurnsRedInTheLastTenSecondsOnly) {
+    store().SetFloat(keys::TimeInSeconds.name, 12.0f);
+    LoadIsland(5);
+    const Color normal = At<TextLabel>(kTimerText).color();
+    StartLevel(1);
+    EXPECT_EQ(At<TextLabel>(kTimerText).color(), normal);
+    RunUntil(3.0);  // under ten seconds left
+    const Color red = At<TextLabel>(kTimerText).color();
+    EXPECT_GT(red.r, red.g + 0.5f);
+    Press("Canvas/QuizPanel/StopButton");
+    EXPECT_EQ(At<TextLabel>(kTimerText).color(), normal);
+}
+
 TEST(GameSummaryReview, ListsTheFirstQuestionsAndCountsTheRestWithTheirWordsKeptPlain) {
     std::vector<Question> missed(6);
     for (int i = 0; i < 6; ++i) {
