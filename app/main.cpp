@@ -65,8 +65,9 @@ options:
                       $XDG_CONFIG_HOME/quizworld/settings.conf)
   --seed N            seed of the random source (sessions default to 0)
   --services WHERE    the online services: "embedded" (the default: in-process, kept in
-                      services.db in the data folder) or a quizworld-services address such as
-                      http://127.0.0.1:8787 (default: the services.url setting)
+                      services.db in the data folder), a quizworld-services address such as
+                      http://127.0.0.1:8787 (default: the services.url setting), or "fake"
+                      (in memory, the same answers every run: for scripted sessions)
 )";
 
 struct Options {
@@ -116,7 +117,7 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             auto v = value();
             if (!v) return std::nullopt;
             if (v->empty()) {
-                exitCode = UsageError("--services needs \"embedded\" or an address");
+                exitCode = UsageError("--services needs \"embedded\", \"fake\" or an address");
                 return std::nullopt;
             }
             o.services = *v;

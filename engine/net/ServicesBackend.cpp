@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
+#include "engine/runtime/FakeOnlineServices.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -384,10 +385,11 @@ std::unique_ptr<OnlineServices> MakeChosenServices(const std::string& choice,
         origin = "the setting services.url";
     }
     if (address.empty() || address == "embedded") return MakeEmbeddedServices(dataDir);
+    if (address == "fake") return std::make_unique<FakeOnlineServices>();
     if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
-        throw std::runtime_error(origin +
-                                 " must be \"embedded\" or an http:// or https:// address, got \"" +
-                                 address + "\"");
+        throw std::runtime_error(
+            origin + " must be \"embedded\", \"fake\" or an http:// or https:// address, got \"" +
+            address + "\"");
     return MakeHttpServices(address, dataDir);
 }
 

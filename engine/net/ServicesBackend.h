@@ -32,9 +32,10 @@ std::unique_ptr<OnlineServices> MakeEmbeddedServices(const std::filesystem::path
 
 namespace qw::engine {
 
-// The services a run uses: `choice` is "embedded", a server address ("http://..." or
-// "https://..."), or empty for the services.url setting (QUIZWORLD_SERVICES_URL) and, without
-// one, the embedded service. Throws std::runtime_error naming what is wrong.
+// The services a run uses: `choice` is "embedded", "fake" (the scriptable stand-in, every call
+// answered a frame later from memory), a server address ("http://..." or "https://..."), or empty
+// for the services.url setting (QUIZWORLD_SERVICES_URL) and, without one, the embedded service.
+// Throws std::runtime_error naming what is wrong.
 std::unique_ptr<OnlineServices> MakeChosenServices(const std::string& choice,
                                                    const std::filesystem::path& dataDir);
 

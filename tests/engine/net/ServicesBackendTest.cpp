@@ -10,6 +10,7 @@
 #include "ServerProcess.h"
 #include "TinyHttpServer.h"
 #include "engine/net/HttpClient.h"
+#include "engine/runtime/FakeOnlineServices.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Clock.h"
 
@@ -262,6 +263,8 @@ TEST_F(HttpBackendTest, TheChoiceIsTheFlagThenTheSettingElseEmbedded) {
     EXPECT_NE(MakeChosenServices("", dir.path()), nullptr);
     EXPECT_NE(MakeChosenServices("embedded", dir.path()), nullptr);
     EXPECT_NE(MakeChosenServices("http://127.0.0.1:1", dir.path()), nullptr);
+    EXPECT_NE(dynamic_cast<FakeOnlineServices*>(MakeChosenServices("fake", dir.path()).get()),
+              nullptr);
     try {
         MakeChosenServices("127.0.0.1:8787", dir.path());
         ADD_FAILURE() << "a bare address was taken";

@@ -1,4 +1,4 @@
-#include "FakeOnlineServices.h"
+#include "engine/runtime/FakeOnlineServices.h"
 
 #include <algorithm>
 #include <coroutine>
@@ -7,12 +7,12 @@
 #include "engine/runtime/Runtime.h"
 #include "platform/Clock.h"
 
-namespace qw::test {
+namespace qw::engine {
 
 FakeOnlineServices& FakeOnlineServices::Install() {
     auto fake = std::make_unique<FakeOnlineServices>();
     FakeOnlineServices& installed = *fake;
-    engine::Runtime::Get().InstallOnlineServices(std::move(fake));
+    Runtime::Get().InstallOnlineServices(std::move(fake));
     return installed;
 }
 
@@ -136,4 +136,4 @@ Task<std::optional<LeaderboardEntry>> FakeOnlineServices::GetPlayerScore(
     co_return std::nullopt;
 }
 
-}  // namespace qw::test
+}  // namespace qw::engine
