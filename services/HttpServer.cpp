@@ -3,6 +3,7 @@
 // Boost 1.74's Asio uses std::exchange without including <utility>.
 #include <utility>
 
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -164,9 +165,27 @@ class Connection : public std::enable_shared_from_this<Connection> {
         stream_.expires_after(std::chrono::seconds(server_.config.readTimeoutSeconds));
         http::async_write(stream_, *response,
                           [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
-                              if (ec || !response->keep_alive()) return self->Close();
+                              if (ec) return self->Close();
+                              if (!response->keep_alive()) return self->Drain();
                               self->Read();
                           });
+    }
+
+    // Reads what the client still sends, then closes: closing with unread bytes would reset the
+    // connection and could lose the answer just written (a 413 or a 431) before the client reads
+    // it.
+    void Drain() {
+        if (!drained_) {
+            drained_ = true;
+            beast::error_code ignored;
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            stream_.expires_after(std::chrono::seconds(2));
+        }
+        stream_.async_read_some(net::buffer(discard_),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) return self->Close();
+                                    self->Drain();
+                                });
     }
 
     void Close() {
@@ -185,6 +204,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::string address_;
     bool reading_ = false;
     bool closed_ = false;
+    bool drained_ = false;
+    std::array<char, 4096> discard_{};
 };
 
 void HttpServer::Impl::Adopt(tcp::socket socket) {
