@@ -171,6 +171,14 @@ void BuildChatPanel(Scene& scene, SceneObject& canvas, const Kit& kit, ShopButto
     view.questionText = MakeLabel(conversation, "QuestionText", "", l.chatQuestion, kit.art);
     view.replyText = MakeLabel(conversation, "ReplyText", "Type a question and press Send.",
                                l.chatReply, kit.art);
+    Button& up =
+        MakeButton(conversation, "ScrollUpButton", "\xE2\x96\xB2", l.chatScrollUp, kit.art);
+    Button& down =
+        MakeButton(conversation, "ScrollDownButton", "\xE2\x96\xBC", l.chatScrollDown, kit.art);
+    up.AddListener(view.Bind(&ChatView::ScrollUp));
+    down.AddListener(view.Bind(&ChatView::ScrollDown));
+    view.scrollUpButton = up;
+    view.scrollDownButton = down;
     view.input = MakeInput(panel, "ChatInput", l.chatInput, kit.art);
     MakeButton(panel, "SendButton", "Send", l.send, kit.art)
         .AddListener(view.Bind(&ChatView::Send));

@@ -195,8 +195,12 @@ void AddOnline(IslandLayout& l) {
     l.conversation = {At(0.5f, 0, 0, 80, 620, 254), kDarkPanelLook, std::nullopt};
     l.chatQuestion = {P::Row(0, 10, 64, 18), std::nullopt,
                       TextDef{22, TextAlign::TopLeft, true, kGold}};
-    l.chatReply = {P{{0, 0}, {1, 1}, {18, 80}, {-18, -12}}, std::nullopt,
+    // Six lines of 22 pixels fit the reply's box; the view fills five, so a line that the font
+    // draws wider than the view reckoned still shows. The scroll controls stand at its right.
+    l.chatReply = {P{{0, 0}, {1, 1}, {18, 80}, {-84, -12}}, std::nullopt,
                    TextDef{22, TextAlign::TopLeft, false, kWhite}};
+    l.chatScrollUp = Button(At(1, 0, -12, 80, 60, 76));
+    l.chatScrollDown = Button(At(1, 1, -12, -12, 60, 76));
 }
 
 IslandLayout MakeLandscape() {

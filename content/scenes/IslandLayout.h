@@ -80,6 +80,7 @@ struct IslandLayout {
     ButtonDef resetName;
     LeaderboardLayout leaderboard;
     UiDef conversation, chatQuestion, chatReply;
+    ButtonDef chatScrollUp, chatScrollDown;
 };
 
 // The layout for a landscape screen.

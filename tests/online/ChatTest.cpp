@@ -95,6 +95,10 @@ class ChatTest : public EngineTest {
             view.conversation = conversation;
             view.questionText = conversation.CreateChild("Question").AddComponent<TextLabel>();
             view.replyText = conversation.CreateChild("Reply").AddComponent<TextLabel>();
+            view.scrollUpButton = conversation.CreateChild("Up").AddComponent<Button>();
+            view.scrollDownButton = conversation.CreateChild("Down").AddComponent<Button>();
+            view.scrollUpButton->AddListener(view.Bind(&ChatView::ScrollUp));
+            view.scrollDownButton->AddListener(view.Bind(&ChatView::ScrollDown));
         });
         Frames(1);
         TakeLog();
@@ -103,6 +107,11 @@ class ChatTest : public EngineTest {
     ChatView& view() { return At<ChatView>("ChatShopCanvas"); }
     std::string question() { return At<TextLabel>("ChatShopCanvas/Conversation/Question").text(); }
     std::string reply() { return At<TextLabel>("ChatShopCanvas/Conversation/Reply").text(); }
+    // A small reply box, so short replies already need scrolling.
+    void NarrowReplyBox() {
+        view().replyColumns = 20;
+        view().replyLines = 3;
+    }
     void SendTyped(const std::string& text) {
         At<InputField>("ChatShopCanvas/ChatInput").SetText(text);
         view().Send();
@@ -294,6 +303,81 @@ TEST_F(ChatTest, AnOlderReplyDoesNotReplaceTheNewerQuestionsWait) {
     const auto log = TakeLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "info: Respon dari OpenAI: answer to the first"),
               1);
+}
+
+TEST(ChatViewWrap, LinesBreakAtSpacesAndCutWordsLongerThanALine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"short", {"short"}},
+        {"one two three four", {"one two", "three", "four"}},
+        {"abcdefghijk xy", {"abcdefgh", "ijk xy"}},
+        {"first\n\nthird  line", {"first", "", "third", "line"}},
+        // Characters, not bytes: eight "é" fill a line of eight.
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ChatView::WrapLines(c.text, 8), c.lines);
+    }
+}
+
+TEST_F(ChatTest, ALongReplyScrollsToItsLastLineAndBack) {
+    Load();
+    NarrowReplyBox();
+    SendTyped("Tell me about the sea");
+    std::string answer;
+    for (int i = 1; i <= 10; ++i) answer += "line " + std::to_string(i) + " of <b>ten ";
+    client->Reply(0, {answer});
+    Frames(2);
+    auto& up = At<Button>("ChatShopCanvas/Conversation/Up");
+    auto& down = At<Button>("ChatShopCanvas/Conversation/Down");
+    ASSERT_EQ(view().ReplyLineCount(), 10u);
+    EXPECT_EQ(At<TextLabel>("ChatShopCanvas/Conversation/Reply").PlainText(),
+              "line 1 of <b>ten\nline 2 of <b>ten\nline 3 of <b>ten");
+    EXPECT_FALSE(up.interactable());
+    EXPECT_TRUE(down.interactable());
+    // Two lines a press (a box of three less one), stopping where the last line is at the bottom.
+    const std::size_t firstLines[] = {2, 4, 6, 7, 7};
+    for (std::size_t expected : firstLines) {
+        down.Press();
+        Frames(1);
+        EXPECT_EQ(view().FirstReplyLine(), expected);
+    }
+    EXPECT_EQ(At<TextLabel>("ChatShopCanvas/Conversation/Reply").PlainText(),
+              "line 8 of <b>ten\nline 9 of <b>ten\nline 10 of <b>ten");
+    EXPECT_FALSE(down.interactable());
+    EXPECT_TRUE(up.interactable());
+    view().ScrollUp();
+    EXPECT_EQ(view().FirstReplyLine(), 5u);
+    for (int i = 0; i < 3; ++i) view().ScrollUp();
+    EXPECT_EQ(view().FirstReplyLine(), 0u);
+    EXPECT_FALSE(up.interactable());
+}
+
+TEST_F(ChatTest, ANewSendShowsTheNewestExchangeFromItsStart) {
+    Load();
+    NarrowReplyBox();
+    SendTyped("long one");
+    client->Reply(0, {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn"});
+    Frames(2);
+    view().ScrollDown();
+    view().ScrollDown();
+    ASSERT_GT(view().FirstReplyLine(), 0u);
+    SendTyped("short one");
+    EXPECT_EQ(question(), "short one");
+    EXPECT_EQ(reply(), "\xE2\x80\xA6");
+    EXPECT_EQ(view().FirstReplyLine(), 0u);
+    EXPECT_FALSE(At<Button>("ChatShopCanvas/Conversation/Down").interactable());
+    client->Reply(1, {"A second, much longer answer that needs the box to scroll once more."});
+    Frames(2);
+    EXPECT_EQ(view().FirstReplyLine(), 0u);
+    EXPECT_EQ(reply(), "A second, much\nlonger answer that\nneeds the box to");
+    EXPECT_TRUE(At<Button>("ChatShopCanvas/Conversation/Down").interactable());
 }
 
 TEST_F(ChatTest, TheShowRepliesSettingTurnsTheViewOff) {
