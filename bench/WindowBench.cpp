@@ -1,13 +1,16 @@
-// The whole island in the window at 1280 × 720: the CPU time a frame takes for the game (events,
-// the engine's frame) and for drawing it (world and UI, up to the buffer swap), and the draw
-// calls a picture needs. Runs off-screen (SDL's offscreen driver unless SDL_VIDEODRIVER says
-// otherwise); run it from the top folder, where content/ is.
+// The whole island in the window at 1280 × 720: the CPU time a frame takes for event handling,
+// for the game's logic (the engine's frame) and for drawing it (world and UI, up to the buffer
+// swap), the draw calls a picture needs, and the heap allocations of the main thread a frame
+// (the whole malloc family: ours and what SDL and the GL driver allocate for us). Uses the
+// display when there is one (DISPLAY, e.g. under xvfb-run), SDL's offscreen driver otherwise;
+// run it from the top folder, where content/ is.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "engine/window/WindowLoop.h"
 #include "engine/window/WorldDrawer.h"
 #include "quiz/QuizContent.h"
+#include "support/AllocationCounter.h"
 
 namespace qw {
 namespace {
@@ -53,7 +57,8 @@ struct Island {
 
     // With the quiz panel open on a question when `quiz` is set.
     explicit Island(bool quiz) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         content = LoadQuizContent("content/quiz");
         if (!content.ok()) {
@@ -107,24 +112,38 @@ void RunFrames(benchmark::State& state, bool quiz) {
         state.SkipWithError(island.error.c_str());
         return;
     }
-    double logic = 0, drawing = 0, drawingWall = 0;
+    double events = 0, logic = 0, drawing = 0, drawingWall = 0;
+    std::uint64_t eventAllocations = 0, logicAllocations = 0, drawAllocations = 0;
     long frame = 0;
     for (auto _ : state) {
         island.Walk(frame++);
         const double start = ThreadCpuMilliseconds();
+        const std::uint64_t allocationsStart = bench::ThreadAllocationCount();
         island.loop->HandleEvents();
+        const double handled = ThreadCpuMilliseconds();
+        const std::uint64_t allocationsHandled = bench::ThreadAllocationCount();
         engine::Runtime::Get().Frame(kDelta);
         const double ran = ThreadCpuMilliseconds();
+        const std::uint64_t allocationsRan = bench::ThreadAllocationCount();
         const auto wallStart = Clock::now();
         island.loop->Present();
         drawingWall += Milliseconds(Clock::now() - wallStart);
         drawing += ThreadCpuMilliseconds() - ran;
-        logic += ran - start;
+        drawAllocations += bench::ThreadAllocationCount() - allocationsRan;
+        logicAllocations += allocationsRan - allocationsHandled;
+        eventAllocations += allocationsHandled - allocationsStart;
+        events += handled - start;
+        logic += ran - handled;
     }
     using benchmark::Counter;
-    state.counters["logic_cpu_ms"] = Counter(logic, Counter::kAvgIterations);
-    state.counters["draw_cpu_ms"] = Counter(drawing, Counter::kAvgIterations);
-    state.counters["draw_wall_ms"] = Counter(drawingWall, Counter::kAvgIterations);
+    auto perFrame = [](double total) { return Counter(total, Counter::kAvgIterations); };
+    state.counters["events_cpu_ms"] = perFrame(events);
+    state.counters["logic_cpu_ms"] = perFrame(logic);
+    state.counters["draw_cpu_ms"] = perFrame(drawing);
+    state.counters["draw_wall_ms"] = perFrame(drawingWall);
+    state.counters["allocs_events"] = perFrame(static_cast<double>(eventAllocations));
+    state.counters["allocs_logic"] = perFrame(static_cast<double>(logicAllocations));
+    state.counters["allocs_draw"] = perFrame(static_cast<double>(drawAllocations));
     state.counters["world_draw_calls"] = island.window->world().drawCalls();
     state.counters["ui_draw_calls"] = island.loop->uiDrawCalls();
 }

@@ -1,62 +1,77 @@
 #include "support/AllocationCounter.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
+
+// The C library's own allocator under its internal names, which our definitions forward to.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void* __libc_valloc(std::size_t);
+void* __libc_pvalloc(std::size_t);
+void __libc_free(void*);
+}
 
 namespace {
-std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<std::uint64_t> gAllocations{0};
+// Initial-exec TLS: reading it allocates nothing, even in a library's first call.
+thread_local std::uint64_t tAllocations __attribute__((tls_model("initial-exec"))) = 0;
 
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
+inline void Count() noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
 }
 }  // namespace
 
 std::uint64_t qw::bench::AllocationCount() noexcept {
-    return g_allocations.load();
+    return gAllocations.load(std::memory_order_relaxed);
 }
 
-void* operator new(std::size_t size) {
-    return Allocate(size);
+std::uint64_t qw::bench::ThreadAllocationCount() noexcept {
+    return tAllocations;
 }
-void* operator new[](std::size_t size) {
-    return Allocate(size);
+
+extern "C" {
+void* malloc(std::size_t size) {
+    Count();
+    return __libc_malloc(size);
 }
-void* operator new(std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
+void* calloc(std::size_t count, std::size_t size) {
+    Count();
+    return __libc_calloc(count, size);
 }
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
+void* realloc(void* p, std::size_t size) {
+    Count();
+    return __libc_realloc(p, size);
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void free(void* p) {
+    __libc_free(p);
 }
-void operator delete[](void* p) noexcept {
-    std::free(p);
+void* memalign(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
 }
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
 }
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    Count();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
 }
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+void* valloc(std::size_t size) {
+    Count();
+    return __libc_valloc(size);
 }
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+void* pvalloc(std::size_t size) {
+    Count();
+    return __libc_pvalloc(size);
 }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
 }

@@ -125,6 +125,26 @@ std::string EscapeMarkup(std::string_view text) {
     return escaped;
 }
 
+void TextLabel::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    runsParsed_ = false;
+}
+
+void TextLabel::SetColor(Color color) noexcept {
+    if (color == color_) return;
+    color_ = color;
+    runsParsed_ = false;
+}
+
+const std::vector<TextRun>& TextLabel::Runs() const {
+    if (!runsParsed_) {
+        runs_ = ParseColorMarkup(text_, color_);
+        runsParsed_ = true;
+    }
+    return runs_;
+}
+
 std::string TextLabel::PlainText() const {
     std::string plain;
     for (const auto& run : Runs()) plain += run.text;

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -68,12 +70,15 @@ unsigned BuildQuadIndexBuffer(std::size_t quads) {
 QuadStream BuildQuadStream(std::size_t quads, std::size_t vertexSize,
                            std::initializer_list<VertexAttribute> attributes) {
     QuadStream stream;
+    stream.vertexSize = vertexSize;
+    stream.regionVertices = quads * 4;
     glGenVertexArrays(1, &stream.vertexArray);
     glBindVertexArray(stream.vertexArray);
     glGenBuffers(1, &stream.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * vertexSize), nullptr,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(QuadStream::kFrames * stream.regionVertices * vertexSize),
+                 nullptr, GL_DYNAMIC_DRAW);
     for (const VertexAttribute& a : attributes) {
         glEnableVertexAttribArray(a.index);
         glVertexAttribPointer(a.index, a.components, a.type, a.normalized ? GL_TRUE : GL_FALSE,
@@ -82,6 +87,32 @@ QuadStream BuildQuadStream(std::size_t quads, std::size_t vertexSize,
     stream.indexBuffer = BuildQuadIndexBuffer(quads);
     glBindVertexArray(0);
     return stream;
+}
+
+void BeginQuadStreamFrame(QuadStream& stream) {
+    stream.region = (stream.region + 1) % QuadStream::kFrames;
+    stream.used = 0;
+}
+
+void DrawStreamedQuads(QuadStream& stream, const void* vertices, std::size_t quads) {
+    const std::size_t count = std::min(quads, stream.regionVertices / 4) * 4;
+    if (count == 0) return;
+    glBindVertexArray(stream.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+    if (stream.used + count > stream.regionVertices) {
+        // More than a frame's share: the whole buffer afresh, which the driver may allocate.
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(QuadStream::kFrames * stream.regionVertices *
+                                             stream.vertexSize),
+                     nullptr, GL_DYNAMIC_DRAW);
+        stream.used = 0;
+    }
+    const std::size_t first = stream.region * stream.regionVertices + stream.used;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * stream.vertexSize),
+                    static_cast<GLsizeiptr>(count * stream.vertexSize), vertices);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT,
+                             nullptr, static_cast<GLint>(first));
+    stream.used += count;
 }
 
 void DeleteQuadStream(QuadStream& stream) {

@@ -26,13 +26,25 @@ struct VertexAttribute {
     std::size_t offset;
 };
 
-// A vertex array with a dynamic vertex buffer for `quads` quads of `vertexSize`-byte vertices
-// and the shared quad index buffer: what a drawer streams its quads through each frame.
+// A vertex array with a vertex buffer for `quads` quads of `vertexSize`-byte vertices in each of
+// a few frames, and the shared quad index buffer: what a drawer streams its quads through. The
+// buffer is sized once; each frame writes its vertices behind one another in a region of its
+// own, one the GPU finished reading frames ago, so neither the driver nor we allocate or wait.
 struct QuadStream {
+    static constexpr std::size_t kFrames = 3;
     unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+    std::size_t vertexSize = 0;
+    std::size_t regionVertices = 0;  // one frame's share of the buffer
+    std::size_t region = 0;
+    std::size_t used = 0;  // vertices of the current region written
 };
 QuadStream BuildQuadStream(std::size_t quads, std::size_t vertexSize,
                            std::initializer_list<VertexAttribute> attributes);
 void DeleteQuadStream(QuadStream& stream);
+// Moves on to the next frame's region.
+void BeginQuadStreamFrame(QuadStream& stream);
+// Uploads `quads` quads of vertices (four each, as many as the stream was built for at most) and
+// draws them as triangles with what is bound; binds the stream's vertex array and leaves it bound.
+void DrawStreamedQuads(QuadStream& stream, const void* vertices, std::size_t quads);
 
 }  // namespace qw::engine

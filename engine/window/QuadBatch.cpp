@@ -61,6 +61,7 @@ void QuadBatch::Begin(int width, int height) {
     vertices_.clear();
     texture_ = 0;
     drawCalls_ = 0;
+    BeginQuadStreamFrame(stream_);
     glUseProgram(program_);
     glUniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
 }
@@ -89,13 +90,7 @@ void QuadBatch::Flush() {
     glUseProgram(program_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glBindVertexArray(stream_.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, stream_.vertexBuffer);
-    // Orphaning the buffer lets the driver hand out fresh memory instead of waiting on the GPU.
-    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
-                   nullptr);
+    DrawStreamedQuads(stream_, vertices_.data(), vertices_.size() / 4);
     glBindVertexArray(0);
     ++drawCalls_;
     vertices_.clear();

@@ -214,6 +214,7 @@ void SpriteDrawer::Gather(const Scene& scene, const WorldView& view) {
 
 void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     drawCalls_ = 0;
+    BeginQuadStreamFrame(stream_);
     Gather(scene, view);
     if (quads_.empty()) return;
     glEnable(GL_DEPTH_TEST);
@@ -231,8 +232,6 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     glUniform1f(strengthUniform_, ShaderGlobals::GetFloat("_InteractionStrength"));
     glUniform1f(timeUniform_, static_cast<float>(std::fmod(Clock::TimeAsDouble(), 3600.0)));
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(stream_.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, stream_.vertexBuffer);
     std::size_t first = 0;
     for (std::size_t i = 1; i <= quads_.size(); ++i) {
         const bool breaks = i == quads_.size() || quads_[i].texture != quads_[first].texture ||
@@ -268,11 +267,7 @@ void SpriteDrawer::Flush(std::size_t first, std::size_t count) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
-    // Orphaning the buffer lets the driver hand out fresh memory instead of waiting on the GPU.
-    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                    vertices_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    DrawStreamedQuads(stream_, vertices_.data(), count);
     ++drawCalls_;
 }
 

@@ -66,16 +66,16 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             TextFormat format = FormatOf(object, TextAlign::Left);
             format.wrap = false;
             const Color color = FieldTextColor(image);
-            const TextLayoutResult text =
-                renderer.Text(inner, {{field->text(), color}}, format, node.scale);
+            const TextLayoutResult& text =
+                renderer.Text(inner, field->text(), color, format, node.scale, field);
             if (looks.focused == field && looks.caretShown)
                 renderer.Fill({text.caret.x + 1, text.caret.y, std::max(1.0f, 2 * node.scale),
                                text.lineHeight},
                               color);
         }
         if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
-            renderer.Text(node.rect, label->Runs(), FormatOf(object, TextAlign::Center),
-                          node.scale);
+            renderer.Text(node.rect, label->Runs(), FormatOf(object, TextAlign::Center), node.scale,
+                          INFINITY, label);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qw::engine {
 
@@ -24,6 +25,14 @@ void UiRenderer::Begin(int width, int height) {
 
 void UiRenderer::End() {
     batch_.Flush();
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (!it->second.drawn) {
+            it = kept_.erase(it);
+            continue;
+        }
+        it->second.drawn = false;
+        ++it;
+    }
 }
 
 void UiRenderer::Fill(const ScreenRect& rect, Color color) {
@@ -74,18 +83,63 @@ void UiRenderer::Video(const ScreenRect& rect, const VideoPlayer& player) {
                     Color::White());
 }
 
-TextLayoutResult UiRenderer::Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
-                                  const TextFormat& format, float scale, float clipBottom) {
-    Font& font = fonts_.Get(PixelSize(format.fontSize, scale), format.bold);
-    TextLayoutResult layout = LayOutText(runs, font, rect, format.align, format.wrap);
+template <class SameRuns, class SetRuns>
+const TextLayoutResult& UiRenderer::Layout(const void* owner, const ScreenRect& rect,
+                                           const TextFormat& format, int pixelSize, Font& font,
+                                           SameRuns&& same, SetRuns&& set) {
+    KeptText& kept = owner ? kept_[owner] : scratch_;
+    const bool unchanged = owner && kept.pixelSize == pixelSize && kept.format == format &&
+                           kept.rect == rect && same(kept.runs);
+    kept.drawn = true;
+    if (!unchanged) {
+        set(kept.runs);
+        kept.format = format;
+        kept.rect = rect;
+        kept.pixelSize = pixelSize;
+        kept.layout = LayOutText(kept.runs, font, rect, format.align, format.wrap);
+    }
+    return kept.layout;
+}
+
+const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
+                                         const TextFormat& format, float scale, float clipBottom,
+                                         const void* owner) {
+    const int pixelSize = PixelSize(format.fontSize, scale);
+    Font& font = fonts_.Get(pixelSize, format.bold);
+    const TextLayoutResult& layout = Layout(
+        owner, rect, format, pixelSize, font,
+        [&](const std::vector<TextRun>& kept) { return kept == runs; },
+        [&](std::vector<TextRun>& kept) { kept = runs; });
+    DrawGlyphs(layout, font, format.bold, clipBottom);
+    return layout;
+}
+
+const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, std::string_view text, Color color,
+                                         const TextFormat& format, float scale, const void* owner) {
+    const int pixelSize = PixelSize(format.fontSize, scale);
+    Font& font = fonts_.Get(pixelSize, format.bold);
+    const TextLayoutResult& layout = Layout(
+        owner, rect, format, pixelSize, font,
+        [&](const std::vector<TextRun>& kept) {
+            return kept.size() == 1 && kept[0].text == text && kept[0].color == color;
+        },
+        [&](std::vector<TextRun>& kept) {
+            kept.assign(1, TextRun{std::string(text), color});
+        });
+    DrawGlyphs(layout, font, format.bold, INFINITY);
+    return layout;
+}
+
+void UiRenderer::DrawGlyphs(const TextLayoutResult& layout, Font& font, bool bold,
+                            float clipBottom) {
     for (const PlacedGlyph& g : layout.glyphs) {
         if (g.color.a <= 0 || g.y + layout.lineHeight > clipBottom) continue;
-        const GlyphAtlas::Entry* entry = atlas_.Find(font, format.bold, g.codepoint);
+        const GlyphAtlas::Entry* entry = atlas_.Find(font, bold, g.codepoint);
         if (!entry) {
             // Full: draw what uses the old contents, then start the atlas afresh.
             batch_.Flush();
             atlas_.Clear();
-            entry = atlas_.Find(font, format.bold, g.codepoint);
+            entry = atlas_.Find(font, bold, g.codepoint);
             if (!entry) continue;
         }
         if (entry->width == 0) continue;
@@ -93,7 +147,6 @@ TextLayoutResult UiRenderer::Text(const ScreenRect& rect, const std::vector<Text
                     {g.x, g.y, static_cast<float>(entry->width), static_cast<float>(entry->height)},
                     entry->u0, entry->v0, entry->u1, entry->v1, g.color);
     }
-    return layout;
 }
 
 }  // namespace qw::engine

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/window/Font.h"
@@ -23,6 +25,7 @@ struct TextFormat {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool wrap = true;
+    bool operator==(const TextFormat&) const = default;
 };
 
 class UiRenderer {
@@ -39,9 +42,15 @@ class UiRenderer {
     void Picture(const ScreenRect& rect, const Sprite& sprite, Color color, float fill,
                  float scale = 1);
     // Text in `rect`; `scale` is window pixels per reference pixel. Lines that do not fit above
-    // `clipBottom` are left out. Returns the layout, with its caret.
-    TextLayoutResult Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
-                          const TextFormat& format, float scale, float clipBottom = INFINITY);
+    // `clipBottom` are left out. Returns the layout, with its caret. Text drawn for the same
+    // `owner` (a label, a field) in frame after frame is laid out again only when its runs, format,
+    // size or place change; an owner not drawn in a frame loses what was kept for it.
+    const TextLayoutResult& Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
+                                 const TextFormat& format, float scale, float clipBottom = INFINITY,
+                                 const void* owner = nullptr);
+    // The same for text of one colour.
+    const TextLayoutResult& Text(const ScreenRect& rect, std::string_view text, Color color,
+                                 const TextFormat& format, float scale, const void* owner);
     // The picture `player` shows now, as large as fits in `rect` in the clip's shape.
     void Video(const ScreenRect& rect, const VideoPlayer& player);
     // Draws what is left and ends the frame.
@@ -51,6 +60,22 @@ class UiRenderer {
     int drawCalls() const noexcept { return batch_.drawCalls(); }
 
   private:
+    // A layout and what it was made from.
+    struct KeptText {
+        std::vector<TextRun> runs;
+        TextFormat format;
+        ScreenRect rect;
+        int pixelSize = 0;
+        TextLayoutResult layout;
+        bool drawn = false;  // in the current frame
+    };
+    // The layout kept for `owner` (or a scratch one without an owner), laid out afresh when
+    // `same` says the kept runs differ or anything else changed; `set` sets the new runs.
+    template <class SameRuns, class SetRuns>
+    const TextLayoutResult& Layout(const void* owner, const ScreenRect& rect,
+                                   const TextFormat& format, int pixelSize, Font& font,
+                                   SameRuns&& same, SetRuns&& set);
+    void DrawGlyphs(const TextLayoutResult& layout, Font& font, bool bold, float clipBottom);
     void NineSlice(const ScreenRect& rect, unsigned texture, const SpriteAsset& sprite, Color color,
                    float scale);
 
@@ -59,6 +84,8 @@ class UiRenderer {
     GlyphAtlas atlas_;
     SpriteTextures sprites_;
     VideoTextures videos_;
+    std::unordered_map<const void*, KeptText> kept_;
+    KeptText scratch_;
 };
 
 }  // namespace qw::engine

@@ -17,6 +17,7 @@ namespace qw {
 struct TextRun {
     std::string text;
     Color color;
+    bool operator==(const TextRun&) const = default;
 };
 
 // Splits text with colour mark-up (<color=#RRGGBB>, <color=#RRGGBBAA> or <color=red>, nested,
@@ -36,16 +37,20 @@ class TextLabel : public Component {
 
     // The raw text, mark-up included.
     const std::string& text() const noexcept { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text);
     Color color() const noexcept { return color_; }
-    void SetColor(Color color) noexcept { color_ = color; }
-    std::vector<TextRun> Runs() const { return ParseColorMarkup(text_, color_); }
+    void SetColor(Color color) noexcept;
+    // The text split at its colour mark-up; parsed once after each change of text or colour, as
+    // a window draws the label every frame.
+    const std::vector<TextRun>& Runs() const;
     // The text without mark-up.
     std::string PlainText() const;
 
   private:
     std::string text_;
     Color color_ = Color::White();
+    mutable std::vector<TextRun> runs_;
+    mutable bool runsParsed_ = false;
 };
 
 class Image : public Component {

@@ -233,6 +233,19 @@ TEST_F(Ui, LabelKeepsItsRawText) {
     EXPECT_EQ(Show(label.Runs()), Show({{"1", Color::White()}, {"/3", kBase}}));
 }
 
+// The runs are parsed once and kept for the drawing of every frame, so a change must reach them.
+TEST_F(Ui, LabelRunsFollowEveryChangeOfTextAndColour) {
+    TextLabel label("<color=red>1</color>/3", kBase);
+    const std::vector<TextRun>* kept = &label.Runs();
+    EXPECT_EQ(&label.Runs(), kept);
+    label.SetText("<color=red>2</color>/3");
+    EXPECT_EQ(Show(label.Runs()), Show({{"2", {1, 0, 0, 1}}, {"/3", kBase}}));
+    label.SetColor(Color::White());
+    EXPECT_EQ(Show(label.Runs()), Show({{"2", {1, 0, 0, 1}}, {"/3", Color::White()}}));
+    label.SetText("plain");
+    EXPECT_EQ(Show(label.Runs()), Show({{"plain", Color::White()}}));
+}
+
 // Canvas
 //   Quiz (hidden)
 //     Options
