@@ -10,14 +10,10 @@ namespace qw {
 Camera* Camera::Main() {
     auto& scenes = engine::Runtime::Get().scenes();
     if (!scenes.HasScene()) return nullptr;
-    Scene* scene = &scenes.ActiveScene();
-    Camera* found = nullptr;
-    scene->ForEachComponent([&](Component& c) {
-        auto* camera = dynamic_cast<Camera*>(&c);
-        if (camera && camera->IsActiveAndEnabled()) found = camera;
-        return found == nullptr;
-    });
-    return found;
+    for (Camera* camera : scenes.cameras()) {
+        if (camera->IsActiveAndEnabled()) return camera;
+    }
+    return nullptr;
 }
 
 void FollowCamera::OnLateFrame() {

@@ -52,6 +52,7 @@ void SceneLifecycle::Attach(SceneObject& object, std::shared_ptr<Component> comp
     SceneAccess::components(object).push_back(std::move(component));
     SceneAccess::components(object.scene()).push_back(&c);
     awaitingFirstFrame_.push_back(&c);
+    if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
     if (buildDepth_ > 0) {
         buildBatch_.push_back(&c);
     } else {
@@ -117,6 +118,7 @@ void SceneLifecycle::ReleaseComponent(Component& c) {
     }
     if (ComponentAccess::created(c)) Guarded(c, "OnDestroyed", [&] { c.OnDestroyed(); });
     ReleaseHandle(c);
+    if (auto* camera = dynamic_cast<Camera*>(&c)) std::erase(cameras_, camera);
     // An unloading scene drops its lists whole; its components stay in memory (marked ended)
     // until then, so the hooks of the others still walk valid entries.
     if (unloading_) return;
@@ -187,6 +189,7 @@ void SceneLifecycle::DiscardScene() {
     componentsToDestroy_.clear();
     awaitingFirstFrame_.clear();
     buildBatch_.clear();
+    cameras_.clear();
     scene_.reset();
 }
 

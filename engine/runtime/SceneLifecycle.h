@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Guarded.h"
 #include "engine/runtime/ObjectAccess.h"
+#include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -59,6 +60,9 @@ class SceneLifecycle {
     void ForEachActive(const char* hook, F&& call);
     // The frame's last step before a scene load.
     void DestroyPending();
+    // The active scene's cameras in creation order, kept as they come and go so finding the main
+    // camera needs no walk over every component.
+    const std::vector<Camera*>& cameras() const noexcept { return cameras_; }
 
   private:
     void RunCreatedHooks(Component& c);
@@ -78,6 +82,7 @@ class SceneLifecycle {
     std::vector<Component*> awaitingFirstFrame_;
     std::vector<SceneObject*> objectsToDestroy_;
     std::vector<Component*> componentsToDestroy_;
+    std::vector<Camera*> cameras_;
     bool unloading_ = false;
 };
 

@@ -45,6 +45,22 @@ TEST_F(CameraTest, MainCameraIsTheFirstShownOne) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+// The engine keeps the scene's cameras as they come and go, so none is found after its end.
+TEST_F(CameraTest, MainCameraFollowsCamerasMadeDestroyedAndReloaded) {
+    Build(true);
+    Object("Main Camera").Destroy();
+    Frames(1);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    Object("Reflection Camera").SetActive(true);
+    Camera* reflection = Object("Reflection Camera").GetComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), reflection);
+    Camera& late = SceneManager::ActiveScene().CreateObject("Late Camera").AddComponent<Camera>();
+    reflection->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), &late);
+    Build(false);
+    EXPECT_EQ(Camera::Main(), main);
+}
+
 TEST_F(CameraTest, FollowCameraFramesTheTrackedObject) {
     Build(true);
     Frames(1);
