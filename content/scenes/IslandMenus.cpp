@@ -11,6 +11,7 @@
 #include "menus/NPCDialog.h"
 #include "menus/NPCInteract.h"
 #include "menus/Pause.h"
+#include "menus/VolumeControl.h"
 #include "online/InternetMonitor.h"
 #include "platform/Physics3D.h"
 #include "platform/Scene.h"
@@ -233,7 +234,7 @@ void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const Isl
         MakePanel(canvas, "PausePanel", false, {P::Fill(), kDimLook, std::nullopt}, art);
     SceneObject& page =
         MakeUi(pausePanel, "PausePage",
-               {At(0.5f, 0.5f, 0, 0, 460, 440), kLightPanelLook, std::nullopt}, art);
+               {At(0.5f, 0.5f, 0, 0, 460, 500), kLightPanelLook, std::nullopt}, art);
     MakeLabel(page, "Title", "Paused", TextAt(P::Row(0, 24, 60, 20), 44, kInk), art);
     Pause& pause = flow.AddComponent<Pause>();
     pause.pauseMenuUI = pausePanel;
@@ -244,11 +245,21 @@ void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const Isl
                               ButtonAt(At(0.5f, 0, 0, 196, 320, 72), 30), art);
     menu.AddListener(pause.Bind(&Pause::ResumeGame));
     menu.AddListener([] { SceneManager::LoadScene("MainMenu"); });
-    // The settings there are: the registered player name and its reset.
+    // The settings there are: the sound volume, the registered player name and its reset.
+    SceneObject& sound = MakeUi(page, "Sound", Box(At(0.5f, 0, 0, 282, 380, 56)), art);
+    VolumeControl& volume = sound.AddComponent<VolumeControl>();
+    volume.volumeText = MakeLabel(sound, "VolumeText", "Sound: 100%",
+                                  {At(0.5f, 0.5f, 0, 0, 200, 56), kDarkPanelLook,
+                                   TextDef{22, TextAlign::Center, true, kWhite}},
+                                  art);
+    MakeButton(sound, "QuieterButton", "-", ButtonAt(At(0, 0.5f, 0, 0, 72, 56), 30), art)
+        .AddListener(volume.Bind(&VolumeControl::Quieter));
+    MakeButton(sound, "LouderButton", "+", ButtonAt(At(1, 0.5f, 0, 0, 72, 56), 30), art)
+        .AddListener(volume.Bind(&VolumeControl::Louder));
     if (nameScreen) {
         SceneObject& name = BuildNameSettings(page, *nameScreen, art, layout);
         if (UiRect* rect = name.GetComponent<UiRect>())
-            rect->placement = At(0.5f, 0, 0, 290, 380, 112);
+            rect->placement = At(0.5f, 0, 0, 352, 380, 112);
     }
     MainUIController& pages = pausePanel.AddComponent<MainUIController>();
     pages.panels.emplace_back(page);

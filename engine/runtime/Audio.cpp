@@ -1,7 +1,9 @@
 #include "platform/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/runtime/Runtime.h"
 #include "platform/Clock.h"
 
 namespace qw {
@@ -62,6 +64,15 @@ const std::vector<PlacedPlayback>& AudioSource::ClipsPlayedAtPoint() {
 
 void AudioSource::ClearClipsPlayedAtPoint() {
     PlacedRecord().clear();
+}
+
+float AudioListener::volume() {
+    return engine::Runtime::Get().services().masterVolume;
+}
+
+void AudioListener::SetVolume(float volume) {
+    if (std::isnan(volume)) return;
+    engine::Runtime::Get().services().masterVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 }  // namespace qw

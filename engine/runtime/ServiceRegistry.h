@@ -42,6 +42,8 @@ class ServiceRegistry {
     std::vector<std::string> openedUrls;
     // A development run (tests, sessions) keeps the log output on when the game switches it off.
     bool developmentRun = true;
+    // The master volume (AudioListener), 0..1.
+    float masterVolume = 1;
 
   private:
     std::unique_ptr<SaveStore> store_;

@@ -39,7 +39,8 @@ double ChunkSeconds(const Mix_Chunk& chunk) {
 }
 }  // namespace
 
-AudioOutput::AudioOutput() : volume_(VolumeSetting()) {
+AudioOutput::AudioOutput() {
+    AudioListener::SetVolume(VolumeSetting());
     // Sounds played before the output existed are over as far as it is concerned.
     SceneManager::ActiveScene().ForEachComponent([this](Component& c) {
         if (auto* source = dynamic_cast<AudioSource*>(&c))
@@ -72,7 +73,7 @@ bool AudioOutput::OpenDevice() {
     } else {
         deviceOpen_ = true;
         Mix_AllocateChannels(kFirstChannels);
-        Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+        ApplyVolume();
         return true;
     }
     std::fprintf(stderr, "quizworld: %s\n", deviceError_.c_str());
@@ -162,7 +163,14 @@ void AudioOutput::FollowSources() {
     std::erase_if(followed_, [](const auto& entry) { return !entry.second.source; });
 }
 
+void AudioOutput::ApplyVolume() {
+    appliedVolume_ = AudioListener::volume();
+    Mix_MasterVolume(static_cast<int>(std::lround(appliedVolume_ * MIX_MAX_VOLUME)));
+}
+
 void AudioOutput::Update() {
+    // The game may change the master volume at any time (the pause panel's slider).
+    if (deviceOpen_ && AudioListener::volume() != appliedVolume_) ApplyVolume();
     FollowSources();
     const std::vector<PlacedPlayback>& placed = AudioSource::ClipsPlayedAtPoint();
     if (placed.size() < placedSeen_) placedSeen_ = 0;  // the record was cleared

@@ -36,7 +36,8 @@ class AudioOutput final : public FrameSystem {
     // Every sound of the scene ends with it.
     void SceneUnloaded() override;
 
-    float volume() const noexcept { return volume_; }
+    // The master volume the device plays at (AudioListener's, which starts at the setting).
+    float volume() const { return AudioListener::volume(); }
     // Whether a sound of `source` is playing on the device.
     bool Playing(const AudioSource& source) const;
     // Sounds playing on the device.
@@ -60,6 +61,7 @@ class AudioOutput final : public FrameSystem {
     };
 
     bool OpenDevice();
+    void ApplyVolume();
     Mix_Chunk* Chunk(const AudioClip& clip);
     int FreeChannel();
     void Start(const AudioClip& clip, Ref<AudioSource> source, std::optional<Vector3> position);
@@ -69,7 +71,7 @@ class AudioOutput final : public FrameSystem {
     void FollowSources();
     void HaltAll();
 
-    float volume_;
+    float appliedVolume_ = 1;
     bool deviceTried_ = false, deviceOpen_ = false;
     std::string deviceError_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by path; nullptr: cannot be loaded

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "menus/LoggerManager.h"
 #include "menus/MetaGameController.h"
 #include "menus/Pause.h"
+#include "menus/VolumeControl.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -68,6 +71,32 @@ TEST_F(PauseTest, LoadingASceneKeepsTheTimeScale) {
     Frames(1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Other");
     EXPECT_EQ(Clock::TimeScale(), 0);
+}
+
+TEST_F(PauseTest, TheSoundSettingStepsByTenthsBetweenSilenceAndFull) {
+    TextLabel* label = nullptr;
+    VolumeControl* volume = nullptr;
+    AudioListener::SetVolume(0.75f);
+    LoadScene([&](Scene& s) {
+        SceneObject& page = s.CreateObject("Page");
+        label = &page.CreateChild("VolumeText").AddComponent<TextLabel>("");
+        volume = &page.AddComponent<VolumeControl>();
+        volume->volumeText = *label;
+    });
+    EXPECT_EQ(label->text(), "Sound: 75%");  // shown as it is when the page opens
+    volume->Louder();
+    EXPECT_EQ(label->text(), "Sound: 90%");  // back on whole tenths
+    volume->Louder();
+    volume->Louder();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+    EXPECT_EQ(label->text(), "Sound: 100%");
+    for (int i = 0; i < 12; ++i) volume->Quieter();
+    EXPECT_EQ(AudioListener::volume(), 0);
+    EXPECT_EQ(label->text(), "Sound: 0%");
+    AudioListener::SetVolume(std::nanf(""));
+    EXPECT_EQ(AudioListener::volume(), 0);
+    AudioListener::SetVolume(3);
+    EXPECT_EQ(AudioListener::volume(), 1);
 }
 
 class FpsTest : public test::EngineTest {

@@ -242,6 +242,11 @@ TEST_F(AudioOutputTest, TheVolumeSettingIsTheMixersMasterVolume) {
     ASSERT_TRUE(audio().deviceError().empty()) << audio().deviceError();
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
     EXPECT_TRUE(engine::StartupFaults::All().empty());
+    // The game turns it down while playing (the pause panel's sound buttons).
+    AudioListener::SetVolume(0.25f);
+    StepSeconds(kStep);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_FLOAT_EQ(audio().volume(), 0.25f);
 }
 
 }  // namespace

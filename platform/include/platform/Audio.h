@@ -74,4 +74,13 @@ class AudioSource : public MediaPlayback<AudioClip> {
 
 class VideoPlayer : public MediaPlayback<VideoClip> {};
 
+// The master volume of everything the game plays, from 0 (silent) to 1 (full). The window starts
+// it at the setting "audio.volume"; it belongs to the run and is not saved.
+class AudioListener {
+  public:
+    static float volume();
+    // A value outside 0..1 is clamped; one that is not a number changes nothing.
+    static void SetVolume(float volume);
+};
+
 }  // namespace qw
