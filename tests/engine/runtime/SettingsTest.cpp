@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/runtime/Settings.h"
 
@@ -15,11 +17,42 @@ namespace qw {
 namespace {
 namespace fs = std::filesystem;
 
+// The names in `text` that the code reads as settings: the argument of a settings call, and a
+// name.word constant in a file about settings.
+std::vector<std::string> SettingNamesIn(const std::string& text) {
+    std::vector<std::string> names;
+    auto quotedAfter = [&](std::string_view opening) {
+        for (auto at = text.find(opening); at != std::string::npos;
+             at = text.find(opening, at + 1)) {
+            const auto begin = at + opening.size();
+            const auto close = text.find('"', begin);
+            if (close != std::string::npos) names.push_back(text.substr(begin, close - begin));
+        }
+    };
+    for (std::string_view call : {"Settings::Get(\"", "Settings::GetFlag(\"", "OpenLinkSetting(\""})
+        quotedAfter(call);
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("setting") == std::string::npos) return names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto constant = line.find("constexpr const char* k");
+        const auto value = line.find(" = \"", constant);
+        if (constant == std::string::npos || value == std::string::npos) continue;
+        const auto close = line.find('"', value + 4);
+        const std::string name = line.substr(value + 4, close - value - 4);
+        const bool looksLikeASetting =
+            name.find('.') != std::string::npos &&
+            std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+            });
+        if (looksLikeASetting) names.push_back(name);
+    }
+    return names;
+}
+
 TEST(KnownSettings, ListEveryNameTheCodeReads) {
-    const std::regex read(
-        R"re((?:Settings::Get|Settings::GetFlag|OpenLinkSetting)\("([^"]+)"\))re");
-    // Setting names kept in constants, in files about settings.
-    const std::regex constant(R"re(constexpr const char\* k\w* = "([a-z]+\.[a-z0-9_.]+)")re");
+    const auto known = engine::KnownSettings();
     int found = 0;
     for (const char* folder : {"app", "content", "core", "data", "economy", "engine", "menus",
                                "online", "quiz", "world", "services"}) {
@@ -30,22 +63,12 @@ TEST(KnownSettings, ListEveryNameTheCodeReads) {
             if (extension != ".cpp" && extension != ".h") continue;
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), {});
-            std::string lower = text;
-            for (char& c : lower)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            const bool aboutSettings = lower.find("setting") != std::string::npos;
-            for (const std::regex* pattern : {&read, &constant}) {
-                if (pattern == &constant && !aboutSettings) continue;
-                for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end;
-                     ++it) {
-                    const std::string name = (*it)[1].str();
-                    const auto known = engine::KnownSettings();
-                    EXPECT_TRUE(std::any_of(known.begin(), known.end(),
-                                            [&](const auto& s) { return s.name == name; }))
-                        << entry.path() << " reads setting \"" << name
-                        << "\": add it to the known settings in engine/runtime/Settings.cpp";
-                    ++found;
-                }
+            for (const std::string& name : SettingNamesIn(text)) {
+                EXPECT_TRUE(std::any_of(known.begin(), known.end(),
+                                        [&](const auto& s) { return s.name == name; }))
+                    << entry.path() << " reads setting \"" << name
+                    << "\": add it to the known settings in engine/runtime/Settings.cpp";
+                ++found;
             }
         }
     }
