@@ -25,6 +25,8 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
+    // A task whose answer has not come by now never resumes: free it and what it keeps alive.
+    detail::DestroyPendingTasks();
     DiscardScene();
     running = nullptr;
 }

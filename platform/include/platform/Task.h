@@ -33,7 +33,7 @@ inline std::string ErrorMessage(std::exception_ptr error, const char* unknown = 
 namespace detail {
 struct Continuation {
     std::coroutine_handle<> handle;
-    std::weak_ptr<int> alive;  // set when the waiter is a routine that may be ended first
+    std::weak_ptr<int> alive;  // set when the waiter may be ended first (a routine, a task)
     bool guarded = false;
 };
 // Queues a continuation; the engine resumes it on the main thread inside the frame loop.
@@ -56,12 +56,56 @@ struct TaskState : TaskStateBase {
 template <>
 struct TaskState<void> : TaskStateBase {};
 
+// Every task coroutine that has not ended, in a list, so that the runtime can free the ones still
+// waiting when it shuts down (an answer that never comes would keep them, and the component
+// they keep alive, for ever).
+struct TaskFrameLink {
+    TaskFrameLink* prev = nullptr;
+    TaskFrameLink* next = nullptr;
+    std::coroutine_handle<> frame;
+
+    TaskFrameLink() = default;
+    TaskFrameLink(const TaskFrameLink&) = delete;
+    TaskFrameLink& operator=(const TaskFrameLink&) = delete;
+    ~TaskFrameLink() { Unlink(); }
+
+    static TaskFrameLink& Pending() noexcept {
+        static TaskFrameLink head;
+        if (!head.next) head.prev = head.next = &head;
+        return head;
+    }
+    void Link(std::coroutine_handle<> handle) noexcept {
+        TaskFrameLink& head = Pending();
+        frame = handle;
+        prev = head.prev;
+        next = &head;
+        head.prev->next = this;
+        head.prev = this;
+    }
+    void Unlink() noexcept {
+        if (!next || next == this) return;
+        prev->next = next;
+        next->prev = prev;
+        prev = next = nullptr;
+    }
+};
+
+// Destroys every task coroutine still waiting. Only for the runtime's shut-down and reset, when
+// no frame runs: nothing can resume them any more.
+inline void DestroyPendingTasks() noexcept {
+    TaskFrameLink& head = TaskFrameLink::Pending();
+    while (head.next != &head) head.next->frame.destroy();  // the promise unlinks itself
+}
+
 // What the promises of Task<T> and Task<void> share: the task's state, the owner kept alive,
 // and how a failure is recorded.
 template <class T>
-struct TaskPromiseBase {
+struct TaskPromiseBase : TaskFrameLink {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
     std::shared_ptr<Component> keepOwnerAlive;
+    // Observed weakly by the continuations of tasks this one awaits, so a task destroyed at
+    // shut-down is never resumed.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
     TaskPromiseBase() = default;
     // A member coroutine of a component keeps that component's memory alive until it ends.
     template <class First, class... Rest>
@@ -106,6 +150,9 @@ class Task {
             c.alive = waiter.promise().state.alive;
             c.guarded = true;
             waiter.promise().state.wait = detail::RoutineWaitKind::External;
+        } else if constexpr (requires { waiter.promise().alive; }) {
+            c.alive = waiter.promise().alive;
+            c.guarded = true;
         }
         if (state_->done) {
             detail::PostContinuation(std::move(c));
@@ -129,7 +176,10 @@ template <class T>
 struct Task<T>::promise_type : detail::TaskPromiseBase<T> {
     using detail::TaskPromiseBase<T>::TaskPromiseBase;
 
-    Task get_return_object() { return Task(this->state); }
+    Task get_return_object() {
+        this->Link(std::coroutine_handle<promise_type>::from_promise(*this));
+        return Task(this->state);
+    }
     template <class V>
     void return_value(V&& v) {
         this->state->value.emplace(std::forward<V>(v));
@@ -141,7 +191,10 @@ template <>
 struct Task<void>::promise_type : detail::TaskPromiseBase<void> {
     using detail::TaskPromiseBase<void>::TaskPromiseBase;
 
-    Task get_return_object() { return Task(state); }
+    Task get_return_object() {
+        Link(std::coroutine_handle<promise_type>::from_promise(*this));
+        return Task(state);
+    }
     void return_void() { state->Finish(); }
 };
 

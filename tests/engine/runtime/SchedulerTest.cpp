@@ -451,6 +451,25 @@ TEST_F(Routines, TaskRunsToItsEndAfterItsOwnerWasDestroyed) {
     EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
+// An answer that never comes must not keep the task and its owner for ever: shutting the engine
+// down frees them, and an answer that comes after that resumes nothing.
+TEST_F(Routines, ATaskStillWaitingIsFreedWhenTheEngineShutsDown) {
+    Submitter* submitter = nullptr;
+    LoadScene(
+        [&](Scene& s) { submitter = &s.CreateObject("submitter").AddComponent<Submitter>(); });
+    TaskSource<int> lateReply = submitter->reply;
+    std::weak_ptr<Component> memory = submitter->shared_from_this();
+    submitter->Submit();
+    SceneManager::ActiveScene().Find("submitter")->Destroy();
+    Frames(2);
+    ASSERT_FALSE(memory.expired());
+    RestartEngine();
+    EXPECT_TRUE(memory.expired());
+    lateReply.SetResult(5);
+    Frames(1);
+    EXPECT_THAT(journal, IsEmpty());
+}
+
 // Awaits replies from routines, and from a task of its own inside another task.
 struct Asker : Component {
     TaskSource<int> reply;
