@@ -37,8 +37,13 @@ class NotOurStore : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Appended piece by piece: `"\"" + string` makes GCC 12's -O3 warn of an overlapping copy that
+// cannot happen (-Wrestrict).
 std::string Quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    std::string quoted(1, '"');
+    quoted += path.native();
+    quoted += '"';
+    return quoted;
 }
 
 // SQLite's integrity report has a line per problem; a fault message is one line.
