@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpng-dev
   libgl1-mesa-dri xvfb xauth
   clang-format git
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

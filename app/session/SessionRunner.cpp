@@ -26,9 +26,6 @@ namespace {
 using nlohmann::json;
 
 constexpr double kDefaultDelta = 1.0 / 60.0;
-// The most one `frames` or `run` command may run, so a slip of the keyboard does not run for days.
-constexpr double kLongestRun = 3600;
-constexpr double kMostFrames = 3600 * 1000;  // bounds the count too, as DT may be tiny
 
 std::vector<SessionRunner::Describer>& Describers() {
     static std::vector<SessionRunner::Describer> describers;
@@ -280,10 +277,13 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
             }
             frames = std::ceil(seconds / dt - 1e-9);
         }
-        if (frames * dt > kLongestRun + 1e-9 || frames > kMostFrames) {
+        // A slip of the keyboard must not run for days; the count is bounded too, as DT may be
+        // tiny.
+        const double mostFrames = longestRun_ * 1000;
+        if (frames * dt > longestRun_ + 1e-9 || frames > mostFrames) {
             error = command + " " + Excerpt(first) + (dtText.empty() ? "" : " " + Excerpt(dtText)) +
-                    " runs more than " + FormatNumber(kLongestRun) + " seconds or " +
-                    FormatNumber(kMostFrames) + " frames; split it into several commands";
+                    " runs more than " + FormatNumber(longestRun_) + " seconds or " +
+                    FormatNumber(mostFrames) + " frames; split it into several commands";
             return false;
         }
         const long count = std::lround(frames);

@@ -17,7 +17,10 @@ namespace qw::app {
 
 class SessionRunner {
   public:
-    explicit SessionRunner(std::ostream& out) : out_(out) {}
+    // At most `longestRun` seconds (and a thousand frames a second) per `frames` or `run`.
+    static constexpr double kLongestRun = 3600;
+    explicit SessionRunner(std::ostream& out, double longestRun = kLongestRun)
+        : out_(out), longestRun_(longestRun) {}
 
     // Runs a whole script; 0 when every line ran, 2 at the first bad line (reported on `out`
     // as {"error": ..., "line": N} and on stderr).
@@ -34,6 +37,7 @@ class SessionRunner {
   private:
     nlohmann::json DumpObject(const SceneObject& object, const std::string& path) const;
     std::ostream& out_;
+    double longestRun_;
 };
 
 }  // namespace qw::app

@@ -1,6 +1,10 @@
 #include "engine/window/GameWindow.h"
 
 #include <SDL.h>
+#ifdef QW_SANITIZE
+#include <dlfcn.h>
+#include <link.h>
+#endif
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
@@ -21,6 +25,23 @@ bool IsDisplayless(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                       std::strcmp(driver, "evdev") == 0);
 }
+
+#ifdef QW_SANITIZE
+// The leak checker reads its stacks at exit, after the GL driver has been unloaded, so the
+// driver's own allocations show as leaks of an unknown module that no suppression can name.
+// Kept loaded, what the driver holds stays reachable from it and is not reported.
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepGlDriverLoaded() {}
+#endif
 
 void QuitSdl() {
     TTF_Quit();
@@ -131,6 +152,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    KeepGlDriverLoaded();
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) +
                 "." + std::to_string(epoxy_gl_version() % 10) + "; the game needs 3.3";
