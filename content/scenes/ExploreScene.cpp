@@ -24,6 +24,7 @@
 #include "world/PatrolPath.h"
 #include "world/PatrolWalker.h"
 #include "world/PlatformerInput.h"
+#include "world/PlayAudioClip.h"
 #include "world/PlayerController.h"
 #include "world/RespawnZone.h"
 #include "world/SpawnPoint.h"
@@ -77,6 +78,9 @@ constexpr float kPlayerMaxSpeed = 2.6f;
 constexpr float kPlayerJumpSpeed = 3;  // × 1.5 of the model: about 1 unit high
 constexpr float kFallingGravity = 1.5f;
 constexpr float kCrabSpeed = 0.8f;
+// The jump sound's moment in the one-frame "Jump" state (8 per second): 1/16 s in the air, so
+// that a frame off the ground on a bump stays silent.
+constexpr float kHopAt = 0.5f;
 
 constexpr Color kHudText = Color::White();
 const island::Look kButtonLook{
@@ -242,7 +246,12 @@ std::shared_ptr<AnimatorController> ExplorerController(const Art& art) {
     if (Sprite s = frame("walk_1")) jump.push_back(s);
     controller->AddState("Idle", idle, 8);
     controller->AddState("Walk", walk, 10);
-    controller->AddState("Jump", jump, 8);
+    // A hop as the feet leave the ground, once per time in the air (a jump or a fall).
+    controller->AddState("Jump", jump, 8)
+        .AddBehaviour<PlayAudioClip>([clip = art.Sound("jump.wav")](PlayAudioClip& hop) {
+            hop.clip = clip;
+            hop.t = kHopAt;
+        });
     controller->AddTransition("Idle", "Walk").WhenAbove("velocityX", 0.05f).WhenTrue("grounded");
     controller->AddTransition("Walk", "Idle").WhenBelow("velocityX", 0.05f);
     controller->AddTransition(AnimatorController::kAnyState, "Jump").WhenFalse("grounded");

@@ -17,6 +17,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr float kGapFrom = 6;  // where the water starts
+
 class ExploreSession : public test::EngineTest {
   protected:
     void SetUp() override {
@@ -36,6 +38,14 @@ class ExploreSession : public test::EngineTest {
         for (const json& child : dump["dump"]["object"]["children"])
             names.insert(child["name"].get<std::string>());
         return names;
+    }
+    // Where the clip named `file` was played, in order.
+    static std::vector<Vector3> PlayedAt(const std::string& file) {
+        std::vector<Vector3> at;
+        for (const auto& played : AudioSource::ClipsPlayedAtPoint())
+            if (played.clip && played.clip->path.ends_with("/" + file))
+                at.push_back(played.position);
+        return at;
     }
     static std::vector<float> Position(const json& dump) {
         return dump["dump"]["object"]["body2d"]["position"].get<std::vector<float>>();
@@ -62,9 +72,18 @@ TEST_F(ExploreSession, TheCourseFromStartToGoal) {
     EXPECT_GT(end[0], 30);
     EXPECT_LT(Children(lines[3]).size(), 3u);
     EXPECT_TRUE(lines[4]["dump"]["shown"].get<bool>());
-    const auto& sounds = AudioSource::ClipsPlayedAtPoint();
-    ASSERT_GE(sounds.size(), 4u);
-    EXPECT_FLOAT_EQ(sounds[1].position.x, 6.5f);
+    const std::vector<Vector3> coins = PlayedAt("coin.wav");
+    ASSERT_GE(coins.size(), 3u);
+    EXPECT_FLOAT_EQ(coins[1].x, 6.5f);
+
+    // The hop of the player's "Jump" state: heard just after leaving the ground before the
+    // water, at the player, and once for each time in the air (the jump and the drop).
+    const std::vector<Vector3> hops = PlayedAt("jump.wav");
+    ASSERT_FALSE(hops.empty());
+    EXPECT_LE(hops.size(), 3u);
+    EXPECT_GT(hops[0].x, 3);
+    EXPECT_LT(hops[0].x, kGapFrom);
+    EXPECT_GT(hops[0].y, 0.02f) << "already off the ground";
 }
 
 }  // namespace

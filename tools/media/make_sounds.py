@@ -143,6 +143,14 @@ def coin():
     return tones
 
 
+def jump():
+    """A springy hop: a round tone that slides up from D4 to about A4, with a quiet octave."""
+    return [Tone(0.0, note("D4"), 0.2, partials=SOFT, attack=0.004, decay=0.09, release=0.06,
+                 glide=1.5, glide_time=0.09),
+            Tone(0.0, note("D5"), 0.16, partials=PURE, attack=0.004, decay=0.05, release=0.05,
+                 level=0.25, glide=1.5, glide_time=0.09)]
+
+
 SOUNDS = {
     "quiz_start.wav": quiz_start,
     "correct.wav": correct,
@@ -150,16 +158,18 @@ SOUNDS = {
     "game_end.wav": game_end,
     "notice.wav": notice,
     "coin.wav": coin,
+    "jump.wav": jump,
 }
 
-# Where the game plays each clip; the coin is made for the coin pickups that are still to come.
+# Where the game plays each clip.
 USES = {
     "quiz_start.wav": "a quiz level starts (`QuizManager/QuizStartSound`)",
     "correct.wav": "a right answer (`QuizManager/AnswerSound`)",
     "wrong.wav": "a wrong answer (`QuizManager/AnswerSound`)",
     "game_end.wav": "a game ends, won or lost (`QuizManager/AnswerSound`)",
     "notice.wav": "the shop's 0.5 s notices (`Shop`, its audio source)",
-    "coin.wav": "not played yet",
+    "coin.wav": "a token is collected (`TokenInstance`, at the token, Island and Explore)",
+    "jump.wav": "the Explore player leaves the ground (`PlayAudioClip` on its animator's \"Jump\" state)",
 }
 
 
