@@ -6,12 +6,14 @@
 #include "platform/Ref.h"
 #include "platform/SceneObject.h"
 #include "world/Flythrough.h"
+#include "world/SmoothMouseLook.h"
 
 namespace qw {
 
-// A debug key for looking around: F2 puts a Flythrough on the main camera, stopping the follow
-// camera and resting the joystick (the flythrough confines and hides the cursor); F2 again takes
-// it off and gives the follow camera, the joystick, the cursor and the field of view back.
+// A debug key for looking around: F2 puts a Flythrough and a SmoothMouseLook on the main camera,
+// stopping the follow camera and resting the joystick (the flythrough confines and hides the
+// cursor, the mouse turns the view); F2 again takes them off and gives the follow camera, the
+// joystick, the cursor, the view's direction and the field of view back.
 class FlythroughToggle : public Component {
   public:
     Ref<FollowCamera> follow;
@@ -30,7 +32,9 @@ class FlythroughToggle : public Component {
     void Stop();
 
     Ref<Flythrough> flythrough_;
+    Ref<SmoothMouseLook> mouseLook_;
     float fieldOfView_ = 60;
+    Quaternion rotation_{};
 };
 
 }  // namespace qw

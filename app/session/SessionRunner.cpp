@@ -320,6 +320,17 @@ bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
         engine::ScriptedInput::PressPointer();
         return true;
     }
+    if (command == "mouse") {
+        const std::string_view xText = NextWord(rest);
+        const std::string_view yText = NextWord(rest);
+        double x, y;
+        if (!ParseNumber(xText, x) || !ParseNumber(yText, y) || !noMore(rest)) {
+            if (error.empty()) error = "mouse needs DX DY";
+            return false;
+        }
+        engine::ScriptedInput::MoveMouse({static_cast<float>(x), static_cast<float>(y)});
+        return true;
+    }
     if (command == "key" || command == "hold" || command == "release") {
         const std::string name = Trim(rest);
         auto key = KeyFromName(name);

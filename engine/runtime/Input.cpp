@@ -58,6 +58,9 @@ bool Input::GetButtonDown(std::string_view name) {
 bool Input::GetPointerDown() {
     return State().PointerDown();
 }
+Vector2 Input::GetMouseDelta() {
+    return State().MouseDelta();
+}
 bool Input::CursorLocked() {
     return State().cursorLocked;
 }
@@ -96,6 +99,10 @@ void InputState::PressPointer() {
     pendingPointer_ = true;
 }
 
+void InputState::MoveMouse(Vector2 by) {
+    pendingMouse_ += by;
+}
+
 InputState& CurrentInput() {
     return Runtime::Get().input();
 }
@@ -123,6 +130,8 @@ void InputState::BeginFrame() {
     // A click on a button is also a primary-pointer press of its frame.
     pointerDown_ = pendingPointer_ || !pendingPresses_.empty();
     pendingPointer_ = false;
+    mouseDelta_ = pendingMouse_;
+    pendingMouse_ = {};
 }
 
 float InputState::Axis(std::string_view name) const {
@@ -152,6 +161,9 @@ void ScriptedInput::SetAxis(const std::string& name, float value) {
 }
 void ScriptedInput::PressPointer() {
     CurrentInput().PressPointer();
+}
+void ScriptedInput::MoveMouse(Vector2 by) {
+    CurrentInput().MoveMouse(by);
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class InputState {
     // A named axis held at `value` until changed; 0 releases it.
     void SetAxis(const std::string& name, float value);
     void PressPointer();
+    // Mouse movement before the next frame (pixels, y up); several add up.
+    void MoveMouse(Vector2 by);
 
     void QueuePress(Button& button);
     // A scene unload drops the presses meant for it.
@@ -37,6 +39,7 @@ class InputState {
     bool KeyHeld(Key key) const { return held_[Index(key)]; }
     float Axis(std::string_view name) const;
     bool PointerDown() const { return pointerDown_; }
+    Vector2 MouseDelta() const { return mouseDelta_; }
 
     bool cursorLocked = false;
     bool cursorVisible = true;
@@ -49,6 +52,7 @@ class InputState {
     std::map<std::string, float, std::less<>> axes_;
     bool pointerDown_ = false;
     bool pendingPointer_ = false;
+    Vector2 mouseDelta_{}, pendingMouse_{};
     std::vector<Ref<Button>> pendingPresses_, pressesRunning_;
 };
 

@@ -18,5 +18,7 @@ void ReleaseKey(Key key);
 void SetAxis(const std::string& name, float value);
 // A primary-pointer press in the next frame.
 void PressPointer();
+// The mouse moved by `by` (pixels, x right, y up) before the next frame.
+void MoveMouse(Vector2 by);
 
 }  // namespace qw::engine::ScriptedInput

@@ -104,6 +104,8 @@ bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             hovered_ = tree.HitTest(at).button;
             PointerMoved(kMouse, at);
+            State().MoveMouse(
+                {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
             return true;
         }
         case SDL_FINGERMOTION:

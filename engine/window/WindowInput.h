@@ -16,7 +16,8 @@
 // over the button they went down on), drag the on-screen joystick, focus input fields and give
 // the primary-pointer press; keys are held and released (W/A/S/D and the arrows drive the named
 // axes and, while no pointer drags it, the on-screen joystick), Escape is the menu key, F11
-// toggles fullscreen; typed text (UTF-8) goes into the focused input field.
+// toggles fullscreen; typed text (UTF-8) goes into the focused input field. Mouse movement (not
+// touches) is the frame's mouse delta.
 namespace qw::engine {
 
 class GameWindow;

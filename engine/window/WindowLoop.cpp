@@ -64,6 +64,13 @@ void WindowLoop::ApplyCursor() {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         cursorVisible_ = visible;
     }
+    // A locked, or a confined and hidden, cursor stops at no edge: the mouse keeps giving
+    // movement for looking around.
+    const bool relative = Input::CursorLocked() || (confined && !visible);
+    if (relative != cursorRelative_) {
+        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+        cursorRelative_ = relative;
+    }
 }
 
 void WindowLoop::Present() {

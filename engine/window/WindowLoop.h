@@ -50,6 +50,7 @@ class WindowLoop {
     int uiDrawCalls_ = 0;
     bool cursorConfined_ = false;
     bool cursorVisible_ = true;
+    bool cursorRelative_ = false;
 };
 
 }  // namespace qw::engine

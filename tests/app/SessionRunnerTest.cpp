@@ -6,6 +6,7 @@
 #include "EngineTest.h"
 #include "RunScript.h"
 #include "app/session/SessionRunner.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
 #include "platform/Ui.h"
@@ -96,6 +97,8 @@ TEST_F(SessionRunnerTest, BadLinesStopWithTheirNumber) {
         {"scene Counter\nframes ten\n", "frames needs a whole number N, got \"ten\""},
         {"scene Counter\nframes 2 0\n", "DT must be a positive number of seconds, got \"0\""},
         {"scene Counter\nkey Hyper\n", "unknown key \"Hyper\""},
+        {"scene Counter\nmouse 3\n", "mouse needs DX DY"},
+        {"scene Counter\nmouse 3 nan\n", "mouse needs DX DY"},
         {"scene Counter\nnet wifi\n", "net needs none, carrier or local, got \"wifi\""},
         // A mistyped count would run until killed.
         {"scene Counter\nframes 99999999999999\n",
@@ -116,6 +119,22 @@ TEST_F(SessionRunnerTest, BadLinesStopWithTheirNumber) {
         EXPECT_EQ(lines.back()["error"], c.error);
         EXPECT_EQ(lines.back()["line"], std::count(c.script.begin(), c.script.end(), '\n'));
     }
+}
+
+// Records the mouse movement each frame sees.
+struct MouseWatch : Component {
+    std::vector<Vector2>* seen = nullptr;
+    void OnFrame() override { seen->push_back(Input::GetMouseDelta()); }
+};
+
+TEST_F(SessionRunnerTest, MouseMovesAddUpForTheNextFrameOnly) {
+    std::vector<Vector2> seen;
+    SceneManager::RegisterScene("Mouse", [&seen](Scene& s) {
+        s.CreateObject("Watch").AddComponent<MouseWatch>().seen = &seen;
+    });
+    std::vector<json> lines;
+    ASSERT_EQ(Run("scene Mouse\nframes 1\nmouse 5 -2\nmouse 1/2 3\nframes 2\n", lines), 0);
+    EXPECT_THAT(seen, testing::ElementsAre(Vector2{}, Vector2{5.5f, 1}, Vector2{}));
 }
 
 TEST_F(SessionRunnerTest, AnHourOfFramesIsTheMostOneCommandRuns) {

@@ -16,10 +16,12 @@ class InputProbe : public Component {
     struct Sample {
         bool menu, pointer;
         float horizontal, vertical;
+        Vector2 mouse;
     };
     void OnFrame() override {
         samples.push_back({Input::GetButtonDown("Menu"), Input::GetPointerDown(),
-                           Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")});
+                           Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"),
+                           Input::GetMouseDelta()});
     }
     std::vector<Sample> samples;
 };
@@ -131,6 +133,27 @@ TEST_F(UiInputTest, TouchPressesButtonsAndGivesThePointerPress) {
     Step(2);
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(probe->samples[probe->samples.size() - 2].pointer);
+}
+
+// Mouse motion adds up to the next frame's delta, y up; the mouse that SDL makes of a touch
+// moves nothing.
+TEST_F(UiInputTest, MouseMotionIsTheNextFramesMouseDelta) {
+    LoadButtonScene();
+    for (Uint32 which : {0u, 0u, SDL_TOUCH_MOUSEID}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_->handle());
+        e.motion.which = which;
+        e.motion.x = 10;
+        e.motion.y = 10;
+        e.motion.xrel = 4;
+        e.motion.yrel = 3;
+        SDL_PushEvent(&e);
+    }
+    Step();
+    EXPECT_EQ(probe->samples.back().mouse, (Vector2{8, -6}));
+    Step();
+    EXPECT_EQ(probe->samples.back().mouse, (Vector2{}));
 }
 
 TEST_F(UiInputTest, EscapeIsTheMenuButtonForOneFrame) {

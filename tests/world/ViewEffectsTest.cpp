@@ -350,6 +350,11 @@ TEST_F(Flying, F2TogglesTheFlythroughAndGivesTheViewBack) {
     Frames(5, kFrame);
     Release(Key::B);
     EXPECT_GT(camera->fieldOfView(), 40);
+    // The mouse turns the view while flying.
+    const Vector3 ahead = camera->transform().rotation().Rotate({0, 0, 1});
+    engine::ScriptedInput::MoveMouse({300, 0});
+    Frames(30, kFrame);
+    EXPECT_GT(camera->transform().rotation().Rotate({0, 0, 1}).x, ahead.x + 0.5f);
 
     engine::ScriptedInput::TapKey(Key::F2);
     Frames(2, kFrame);
@@ -360,6 +365,10 @@ TEST_F(Flying, F2TogglesTheFlythroughAndGivesTheViewBack) {
     EXPECT_FALSE(Input::CursorConfined());
     EXPECT_TRUE(Input::CursorVisible());
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 40);
+    EXPECT_EQ(camera->GetComponent<SmoothMouseLook>(), nullptr);
+    const Vector3 backAhead = camera->transform().rotation().Rotate({0, 0, 1});
+    EXPECT_NEAR(backAhead.x, ahead.x, 1e-5f);
+    EXPECT_NEAR(backAhead.z, ahead.z, 1e-5f);
 }
 
 }  // namespace

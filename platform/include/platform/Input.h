@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/Types.h"
+
 // Player input as sampled at the start of the frame.
 namespace qw {
 
@@ -85,6 +87,9 @@ class Input {
     static bool GetButtonDown(std::string_view name);
     // The primary pointer (mouse button or a touch) was pressed this frame, anywhere on screen.
     static bool GetPointerDown();
+    // How far the mouse moved since the last frame, in window pixels, x to the right and y up;
+    // it keeps counting while the cursor is confined and hidden. Touches do not move it.
+    static Vector2 GetMouseDelta();
 
     static bool CursorLocked();
     static void SetCursorLocked(bool locked);
