@@ -176,7 +176,7 @@ World2D* running = nullptr;
 }  // namespace
 
 bool World2D::ShapeKey::operator==(const ShapeKey& o) const {
-    return kind == o.kind && size == o.size && radius == o.radius && direction == o.direction &&
+    return shape == o.shape && size == o.size && radius == o.radius && direction == o.direction &&
            offset == o.offset && scale == o.scale && relative.p == o.relative.p &&
            relative.angle == o.relative.angle && layer == o.layer && trigger == o.trigger &&
            owner == o.owner;
@@ -382,16 +382,20 @@ World2D::ShapeKey World2D::KeyOf(const ColliderEntry& entry, BodyEntry* owner) c
     const Collider2D& c = *entry.component;
     const SceneObject& object = c.sceneObject();
     ShapeKey key;
-    if (const auto* box = dynamic_cast<const BoxCollider2D*>(&c)) {
-        key.kind = 0;
-        key.size = box->size();
-    } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
-        key.kind = 1;
-        key.radius = circle->radius();
-    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider2D*>(&c)) {
-        key.kind = 2;
-        key.size = capsule->size();
-        key.direction = static_cast<int>(capsule->direction());
+    key.shape = c.shape();
+    switch (c.shape()) {
+        case Shape2D::Box:
+            key.size = static_cast<const BoxCollider2D&>(c).size();
+            break;
+        case Shape2D::Circle:
+            key.radius = static_cast<const CircleCollider2D&>(c).radius();
+            break;
+        case Shape2D::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
+            key.size = capsule.size();
+            key.direction = static_cast<int>(capsule.direction());
+            break;
+        }
     }
     key.offset = c.offset();
     key.scale = ScaleOf(object);
@@ -442,7 +446,7 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
 void World2D::BuildFixtures(ColliderEntry& entry) {
     const ShapeKey& k = entry.key;
     b2Body* body = entry.body();
-    if (k.kind < 0 || !body) return;
+    if (!k.shape || !body) return;
     const Vector2 scale{std::abs(k.scale.x), std::abs(k.scale.y)};
     const Vector2 centre =
         k.relative.p +
@@ -471,9 +475,9 @@ void World2D::BuildFixtures(ColliderEntry& entry) {
         add(box);
     };
 
-    if (k.kind == 0) {
+    if (*k.shape == Shape2D::Box) {
         addBox(centre, {std::abs(k.size.x) * scale.x / 2, std::abs(k.size.y) * scale.y / 2});
-    } else if (k.kind == 1) {
+    } else if (*k.shape == Shape2D::Circle) {
         addCircle(centre, std::abs(k.radius) * std::max(scale.x, scale.y));
     } else {
         const bool vertical = k.direction == static_cast<int>(CapsuleDirection2D::Vertical);

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -75,7 +76,7 @@ class World2D final : public FrameSystem {
     };
     // Everything that decides a collider's fixtures; they are rebuilt when it changes.
     struct ShapeKey {
-        int kind = -1;
+        std::optional<Shape2D> shape;  // none: nothing built yet
         Vector2 size;
         float radius = 0;
         int direction = 0;

@@ -42,7 +42,7 @@ World3D* running = nullptr;
 }  // namespace
 
 bool World3D::ShapeKey::operator==(const ShapeKey& o) const {
-    return kind == o.kind && size == o.size && radius == o.radius && height == o.height &&
+    return shape == o.shape && size == o.size && radius == o.radius && height == o.height &&
            direction == o.direction && center == o.center && scale == o.scale &&
            trigger == o.trigger && revision == o.revision;
 }
@@ -89,8 +89,8 @@ World3D::BodyEntry* World3D::BodyOn(const SceneObject& object) const {
 
 Body3D* World3D::AttachedBody(const Collider3D& collider) const {
     const ColliderEntry* entry = colliders_.Find(collider);
-    if (entry && entry->part) return entry->part->component;
-    if (!entry && !collider.isTrigger() && !dynamic_cast<const TerrainCollider3D*>(&collider)) {
+    if (entry && entry->owner) return entry->owner->component;
+    if (!entry && !collider.isTrigger() && collider.shape() != Shape3D::Terrain) {
         if (const BodyEntry* body = BodyOn(collider.sceneObject())) return body->component;
     }
     return nullptr;
@@ -110,7 +110,7 @@ void World3D::RemoveBody(Body3D& body) {
     entry->compound.reset();
     // Its colliders stand on their own from the next step on.
     for (ColliderEntry* part : entry->parts) {
-        part->part = nullptr;
+        part->owner = nullptr;
         part->key = {};
     }
     bodies_.Erase(*entry);
@@ -124,7 +124,7 @@ void World3D::RemoveCollider(Collider3D& collider) {
     ColliderEntry* entry = colliders_.Find(collider);
     if (!entry) return;
     contacts_.Forget(collider);
-    if (BodyEntry* body = entry->part) {
+    if (BodyEntry* body = entry->owner) {
         // Its compound still holds this shape: out of the world until the next Prepare rebuilds
         // it. (This may run from a destructor, when the scene objects are no longer there to read.)
         if (body->inWorld) {
@@ -168,20 +168,24 @@ void World3D::GravityChanged(Body3D& body) {
 
 World3D::ShapeKey World3D::KeyOf(const Collider3D& c) const {
     ShapeKey key;
-    if (const auto* box = dynamic_cast<const BoxCollider3D*>(&c)) {
-        key.kind = 0;
-        key.size = box->size();
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider3D*>(&c)) {
-        key.kind = 1;
-        key.radius = sphere->radius();
-    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider3D*>(&c)) {
-        key.kind = 2;
-        key.radius = capsule->radius();
-        key.height = capsule->height();
-        key.direction = static_cast<int>(capsule->direction());
-    } else if (const auto* terrain = dynamic_cast<const TerrainCollider3D*>(&c)) {
-        key.kind = 3;
-        key.revision = terrain->revision();
+    key.shape = c.shape();
+    switch (c.shape()) {
+        case Shape3D::Box:
+            key.size = static_cast<const BoxCollider3D&>(c).size();
+            break;
+        case Shape3D::Sphere:
+            key.radius = static_cast<const SphereCollider3D&>(c).radius();
+            break;
+        case Shape3D::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider3D&>(c);
+            key.radius = capsule.radius();
+            key.height = capsule.height();
+            key.direction = static_cast<int>(capsule.direction());
+            break;
+        }
+        case Shape3D::Terrain:
+            key.revision = static_cast<const TerrainCollider3D&>(c).revision();
+            break;
     }
     key.center = c.center();
     key.scale = c.sceneObject().transform().lossyScale();
@@ -190,28 +194,30 @@ World3D::ShapeKey World3D::KeyOf(const Collider3D& c) const {
 }
 
 bool World3D::IsPart(const ColliderEntry& entry) const {
-    return !entry.key.trigger && entry.key.kind != 3 && BodyOn(entry.component->sceneObject());
+    return !entry.key.trigger && entry.key.shape != Shape3D::Terrain &&
+           BodyOn(entry.component->sceneObject());
 }
 
 void World3D::BuildShape(ColliderEntry& entry) {
     if (entry.data) retired_.push_back(std::move(entry.data));
     const ShapeKey& k = entry.key;
+    if (!k.shape) return;
     const Vector3 s = Abs(k.scale);
     auto data = std::make_unique<ShapeData>();
     entry.offset = ToBt(Vector3::Scale(k.center, k.scale));
-    switch (k.kind) {
-        case 0: {
+    switch (*k.shape) {
+        case Shape3D::Box: {
             const Vector3 half = Vector3::Scale(Abs(k.size), s) * 0.5f;
             data->shape = std::make_unique<btBoxShape>(btVector3(std::max(half.x, kMinimumExtent),
                                                                  std::max(half.y, kMinimumExtent),
                                                                  std::max(half.z, kMinimumExtent)));
             break;
         }
-        case 1:
+        case Shape3D::Sphere:
             data->shape = std::make_unique<btSphereShape>(
                 std::max(std::abs(k.radius) * std::max({s.x, s.y, s.z}), kMinimumExtent));
             break;
-        case 2: {
+        case Shape3D::Capsule: {
             const float axis[3] = {s.x, s.y, s.z};
             const int a = k.direction;
             const float across = std::max(axis[(a + 1) % 3], axis[(a + 2) % 3]);
@@ -222,7 +228,7 @@ void World3D::BuildShape(ColliderEntry& entry) {
             if (a == 2) data->shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
             break;
         }
-        case 3: {
+        case Shape3D::Terrain: {
             const auto& terrain = static_cast<const TerrainCollider3D&>(*entry.component);
             if (terrain.kind() == TerrainCollider3D::Kind::Heightfield) {
                 data->heights = terrain.heights();
@@ -251,8 +257,6 @@ void World3D::BuildShape(ColliderEntry& entry) {
             }
             break;
         }
-        default:
-            break;
     }
     if (data->shape) entry.data = std::move(data);
 }
@@ -269,11 +273,11 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
     entry.key = key;
     if (IsPart(entry)) {
         RemoveFromWorld(entry);
-        entry.part = BodyOn(entry.component->sceneObject());
+        entry.owner = BodyOn(entry.component->sceneObject());
         if (rebuild) BuildShape(entry);
         return;
     }
-    entry.part = nullptr;
+    entry.owner = nullptr;
     entry.movesWithBody = BodyOn(entry.component->sceneObject()) != nullptr;
     if (rebuild || !entry.object) {
         RemoveFromWorld(entry);
@@ -315,7 +319,7 @@ void World3D::PrepareBody(BodyEntry& entry) {
     partsScratch_.clear();
     keysScratch_.clear();
     for (auto& c : colliders_) {
-        if (c->part != &entry || !c->data) continue;
+        if (c->owner != &entry || !c->data) continue;
         partsScratch_.push_back(c.get());
         keysScratch_.push_back(c->key);
     }

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/physics/Entries.h"
@@ -56,7 +57,7 @@ class World3D final : public FrameSystem {
 
     struct BodyEntry;
     struct ShapeKey {
-        int kind = -1;
+        std::optional<Shape3D> shape;  // none: nothing built yet
         Vector3 size;
         float radius = 0, height = 0;
         int direction = 0;
@@ -74,7 +75,7 @@ class World3D final : public FrameSystem {
     };
     struct ColliderEntry {
         Collider3D* component;
-        BodyEntry* part = nullptr;  // the body whose compound holds this shape
+        BodyEntry* owner = nullptr;  // the body whose compound holds this shape
         ShapeKey key;
         std::unique_ptr<ShapeData> data;            // null: nothing to collide with yet
         btVector3 offset{0, 0, 0};                  // of the shape in its object's frame

@@ -122,9 +122,14 @@ class Body2D : public Component {
 // step (or cast), and a collider resized inside a trigger stays inside it. Sizes scale with the
 // object's world scale. Switching a collider off, or hiding or destroying its object, ends its
 // trigger contacts without a leave; switched on again inside a trigger, it enters anew.
+enum class Shape2D { Box, Circle, Capsule };
+
 class Collider2D : public Component {
   public:
     ~Collider2D() override;
+
+    // Which of the collider classes this is.
+    Shape2D shape() const noexcept { return shape_; }
 
     bool isTrigger() const noexcept { return isTrigger_; }
     void SetTrigger(bool trigger) noexcept { isTrigger_ = trigger; }
@@ -139,15 +144,17 @@ class Collider2D : public Component {
     void OnDisabled() override;
 
   protected:
-    Collider2D() = default;
+    explicit Collider2D(Shape2D shape) noexcept : shape_(shape) {}
 
   private:
+    Shape2D shape_;
     bool isTrigger_ = false;
     Vector2 offset_{};
 };
 
 class BoxCollider2D : public Collider2D {
   public:
+    BoxCollider2D() noexcept : Collider2D(Shape2D::Box) {}
     Vector2 size() const noexcept { return size_; }
     void SetSize(Vector2 size) noexcept { size_ = size; }
 
@@ -157,6 +164,7 @@ class BoxCollider2D : public Collider2D {
 
 class CircleCollider2D : public Collider2D {
   public:
+    CircleCollider2D() noexcept : Collider2D(Shape2D::Circle) {}
     float radius() const noexcept { return radius_; }
     void SetRadius(float radius) noexcept { radius_ = radius; }
 
@@ -170,6 +178,7 @@ enum class CapsuleDirection2D { Vertical, Horizontal };
 // for a horizontal one. A capsule whose length is not above its width is a circle of that width.
 class CapsuleCollider2D : public Collider2D {
   public:
+    CapsuleCollider2D() noexcept : Collider2D(Shape2D::Capsule) {}
     Vector2 size() const noexcept { return size_; }
     void SetSize(Vector2 size) noexcept { size_ = size; }
     CapsuleDirection2D direction() const noexcept { return direction_; }

@@ -67,9 +67,14 @@ class Body3D : public Component {
 // (not just its bounds) overlaps the shape of a body; a volume on a body's object also meets
 // static colliders. Switching a collider off, or hiding or destroying its object, ends its
 // contacts without a leave; a switched-off volume reports nothing.
+enum class Shape3D { Box, Sphere, Capsule, Terrain };
+
 class Collider3D : public Component {
   public:
     ~Collider3D() override;
+
+    // Which of the collider classes this is.
+    Shape3D shape() const noexcept { return shape_; }
 
     bool isTrigger() const noexcept { return isTrigger_; }
     void SetTrigger(bool trigger) noexcept { isTrigger_ = trigger; }
@@ -84,15 +89,17 @@ class Collider3D : public Component {
     void OnDisabled() override;
 
   protected:
-    Collider3D() = default;
+    explicit Collider3D(Shape3D shape) noexcept : shape_(shape) {}
 
   private:
+    Shape3D shape_;
     bool isTrigger_ = false;
     Vector3 center_{};
 };
 
 class BoxCollider3D : public Collider3D {
   public:
+    BoxCollider3D() noexcept : Collider3D(Shape3D::Box) {}
     Vector3 size() const noexcept { return size_; }
     void SetSize(Vector3 size) noexcept { size_ = size; }
 
@@ -102,6 +109,7 @@ class BoxCollider3D : public Collider3D {
 
 class SphereCollider3D : public Collider3D {
   public:
+    SphereCollider3D() noexcept : Collider3D(Shape3D::Sphere) {}
     float radius() const noexcept { return radius_; }
     void SetRadius(float radius) noexcept { radius_ = radius; }
 
@@ -114,6 +122,7 @@ enum class Axis3D { X, Y, Z };
 // A cylinder with round ends along `direction`; `height` includes both ends.
 class CapsuleCollider3D : public Collider3D {
   public:
+    CapsuleCollider3D() noexcept : Collider3D(Shape3D::Capsule) {}
     float radius() const noexcept { return radius_; }
     void SetRadius(float radius) noexcept { radius_ = radius; }
     float height() const noexcept { return height_; }
@@ -131,6 +140,7 @@ class CapsuleCollider3D : public Collider3D {
 // even on a body's object. Bad data throws std::invalid_argument naming the object and the fault.
 class TerrainCollider3D : public Collider3D {
   public:
+    TerrainCollider3D() noexcept : Collider3D(Shape3D::Terrain) {}
     // `heights` holds `columns` samples along x for each of `rows` rows along z (row by row);
     // sample (column, row) is at (column × cellSize.x, height, row × cellSize.y).
     void SetHeightfield(int columns, int rows, std::vector<float> heights, Vector2 cellSize);
