@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../app/RunScript.h"
 #include "../quiz/QuizSceneFixture.h"
+#include "RunScript.h"
 #include "data/SaveData.h"
 #include "economy/BadgeManager.h"
 #include "economy/CharacterSwitcher.h"

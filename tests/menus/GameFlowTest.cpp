@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../app/RunScript.h"
 #include "EngineTest.h"
 #include "FakeOnlineServices.h"
+#include "RunScript.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/runtime/Runtime.h"
 #include "menus/Pause.h"

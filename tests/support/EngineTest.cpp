@@ -11,26 +11,10 @@
 
 namespace qw::test {
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 EngineTest::EngineTest() = default;
 EngineTest::~EngineTest() = default;
 
 void EngineTest::SetUp() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quizworld-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    tempDir_ = pattern;
     engine::EngineLog::Reset();
     engine::EngineLog::SetEchoToStderr(false);
     engine::StartupFaults::Clear();
@@ -40,14 +24,12 @@ void EngineTest::SetUp() {
 void EngineTest::RestartEngine() {
     engine_.reset();
     engine::EngineOptions options;
-    options.store = engine::SqliteStore::Open(tempDir_ / "save.db");
+    options.store = engine::SqliteStore::Open(tempDir() / "save.db");
     engine_ = engine::Start(std::move(options));
 }
 
 void EngineTest::TearDown() {
     engine_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(tempDir_, ignored);
 }
 
 Scene& EngineTest::LoadScene(SceneBuilder builder, const std::string& name) {

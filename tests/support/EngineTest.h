@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/Scene.h"
 #include "platform/Store.h"
 
@@ -50,23 +51,11 @@ class EngineTest : public ::testing::Test {
         if (!c) throw std::runtime_error("no such component at " + path);
         return *c;
     }
-    const std::filesystem::path& tempDir() const { return tempDir_; }
+    const std::filesystem::path& tempDir() const { return tempDir_.path(); }
 
   private:
-    std::filesystem::path tempDir_;
+    TempDir tempDir_;
     std::unique_ptr<engine::Engine> engine_;
-};
-
-// A fresh temporary directory, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 }  // namespace qw::test

@@ -7,6 +7,7 @@
 
 #include "app/session/SessionRunner.h"
 
+// Session scripts run from a test, as `quizworld session` runs them.
 namespace qw::test {
 
 // Runs a session script; returns its exit code and appends the JSON lines it printed.
