@@ -3,7 +3,6 @@
 // session; `check-content` checks quiz content offline.
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +11,12 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/CommandTable.h"
 #include "app/session/SessionRunner.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/Engine.h"
@@ -31,6 +32,7 @@
 #include "engine/window/ErrorScreen.h"
 #include "engine/window/GameWindow.h"
 #include "engine/window/WindowLoop.h"
+#include "platform/Parse.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "quiz/QuizContent.h"
@@ -39,36 +41,6 @@ namespace fs = std::filesystem;
 using namespace qw;
 
 namespace {
-
-constexpr const char* kUsage =
-    R"(usage: quizworld [--scene NAME] [OPTIONS]   play in a window (with no display: the headless demo)
-       quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [--size WxH] [OPTIONS]
-                                             draw what a player would see, off-screen, to a PNG
-       quizworld --headless-demo [OPTIONS]   play a short demo session headless and print it
-       quizworld session FILE|- [OPTIONS]    run a scripted headless session (docs/sessions.md)
-       quizworld check-content DIR           check quiz content; lists every fault
-screenshots:
-  --screenshot FILE   runs the window build off-screen (the current display, else SDL's
-                      offscreen driver; or run it under xvfb-run -a) and writes a PNG
-  --session SCRIPT    a session script (docs/sessions.md) to run first; without one, or when it
-                      loads no scene, the first scene of the game is played
-  --after SECONDS     game seconds to run (frames of 1/60 s) before the picture is taken
-                      (default 1, or 0 after a session)
-  --size WxH          the picture's size in pixels, such as 720x1280 (default 1280x720)
-  --scene NAME        the scene to play or draw (default: the game's first; "Explore" is the
-                      side-view course)
-options:
-  --data-dir DIR      where the save file lives (default $QUIZWORLD_DATA_DIR, else
-                      $XDG_DATA_HOME/quizworld, else ~/.local/share/quizworld)
-  --content-dir DIR   the content folder (default: found beside the program)
-  --settings FILE     the settings file (default $QUIZWORLD_SETTINGS, else
-                      $XDG_CONFIG_HOME/quizworld/settings.conf)
-  --seed N            seed of the random source (sessions default to 0)
-  --services WHERE    the online services: "embedded" (the default: in-process, kept in
-                      services.db in the data folder), a quizworld-services address such as
-                      http://127.0.0.1:8787 (default: the services.url setting), or "fake"
-                      (in memory, the same answers every run: for scripted sessions)
-)";
 
 struct Options {
     std::string command;  // "", "session", "check-content"
@@ -82,7 +54,127 @@ struct Options {
     // The scene a window run or a picture starts in, instead of the game's first.
     std::optional<std::string> scene;
     bool headlessDemo = false;
+    bool help = false;
 };
+
+// An option's handler takes its value (empty for a switch); false with `error` set when the value
+// is no good.
+using Option = app::CommandEntry<bool (*)(Options&, std::string_view value, std::string& error)>;
+
+// An option whose value is kept as it is given.
+template <auto field>
+bool Keep(Options& o, std::string_view value, std::string&) {
+    o.*field = value;
+    return true;
+}
+
+// "WIDTHxHEIGHT", each from 64 to 8192 pixels.
+std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = ParseWhole<int>(text.substr(0, x));
+    const auto height = ParseWhole<int>(text.substr(x + 1));
+    auto fits = [](std::optional<int> v) { return v && *v >= 64 && *v <= 8192; };
+    if (!fits(width) || !fits(height)) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+// The options of pictures, then those of every run. A new option is one entry in either table;
+// --help lists it from there.
+constexpr Option kScreenshotOptions[] = {
+    {"--screenshot", "FILE",
+     "runs the window build off-screen (the current display, else SDL's\n"
+     "offscreen driver; or run it under xvfb-run -a) and writes a PNG",
+     Keep<&Options::screenshot>},
+    {"--session", "SCRIPT",
+     "a session script (docs/sessions.md) to run first; without one, or when it\n"
+     "loads no scene, the first scene of the game is played",
+     Keep<&Options::screenshotSession>},
+    {"--after", "SECONDS",
+     "game seconds to run (frames of 1/60 s) before the picture is taken\n"
+     "(default 1, or 0 after a session)",
+     [](Options& o, std::string_view value, std::string& error) {
+         const auto seconds = ParseNumber(value);
+         if (!seconds || *seconds < 0 || *seconds > 3600) {
+             error = "--after needs a number of seconds from 0 to 3600, got \"" +
+                     std::string(value) + "\"";
+             return false;
+         }
+         o.after = *seconds;
+         return true;
+     }},
+    {"--size", "WxH", "the picture's size in pixels, such as 720x1280 (default 1280x720)",
+     [](Options& o, std::string_view value, std::string& error) {
+         o.size = ParseSize(value);
+         if (!o.size)
+             error = "--size needs WIDTHxHEIGHT in pixels from 64 to 8192, got \"" +
+                     std::string(value) + "\"";
+         return o.size.has_value();
+     }},
+    {"--scene", "NAME",
+     "the scene to play or draw (default: the game's first; \"Explore\" is the\n"
+     "side-view course)",
+     Keep<&Options::scene>},
+};
+constexpr Option kRunOptions[] = {
+    {"--data-dir", "DIR",
+     "where the save file lives (default $QUIZWORLD_DATA_DIR, else\n"
+     "$XDG_DATA_HOME/quizworld, else ~/.local/share/quizworld)",
+     Keep<&Options::dataDir>},
+    {"--content-dir", "DIR", "the content folder (default: found beside the program)",
+     Keep<&Options::contentDir>},
+    {"--settings", "FILE",
+     "the settings file (default $QUIZWORLD_SETTINGS, else\n"
+     "$XDG_CONFIG_HOME/quizworld/settings.conf)",
+     Keep<&Options::settingsFile>},
+    {"--seed", "N", "seed of the random source (sessions default to 0)",
+     [](Options& o, std::string_view value, std::string& error) {
+         o.seed = ParseWhole<std::uint64_t>(value);
+         if (!o.seed) error = "--seed needs a whole number, got \"" + std::string(value) + "\"";
+         return o.seed.has_value();
+     }},
+    {"--services", "WHERE",
+     "the online services: \"embedded\" (the default: in-process, kept in\n"
+     "services.db in the data folder), a quizworld-services address such as\n"
+     "http://127.0.0.1:8787 (default: the services.url setting), or \"fake\"\n"
+     "(in memory, the same answers every run: for scripted sessions)",
+     [](Options& o, std::string_view value, std::string& error) {
+         if (value.empty()) error = "--services needs \"embedded\", \"fake\" or an address";
+         o.services = value;
+         return !value.empty();
+     }},
+    {"--headless-demo", "",
+     "play a short demo session headless and print it (as without a display)",
+     [](Options& o, std::string_view, std::string&) {
+         o.headlessDemo = true;
+         return true;
+     }},
+    {"--help", "", "this help; after session, the session commands",
+     [](Options& o, std::string_view, std::string&) {
+         o.help = true;
+         return true;
+     }},
+};
+
+constexpr std::size_t kHelpColumn = 22;
+
+std::string Usage() {
+    return R"(usage: quizworld [--scene NAME] [OPTIONS]   play in a window (with no display: the headless demo)
+       quizworld --screenshot FILE [--session SCRIPT] [--after SECONDS] [--size WxH] [OPTIONS]
+                                             draw what a player would see, off-screen, to a PNG
+       quizworld --headless-demo [OPTIONS]   play a short demo session headless and print it
+       quizworld session FILE|- [OPTIONS]    run a scripted headless session (docs/sessions.md)
+       quizworld check-content DIR           check quiz content; lists every fault
+screenshots:
+)" + app::HelpList(std::span(kScreenshotOptions), kHelpColumn) +
+           "options:\n" + app::HelpList(std::span(kRunOptions), kHelpColumn);
+}
+
+const Option* FindOption(std::string_view name) {
+    if (name == "-h") name = "--help";
+    if (const Option* o = app::FindEntry(std::span(kScreenshotOptions), name)) return o;
+    return app::FindEntry(std::span(kRunOptions), name);
+}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "quizworld: %s; see quizworld --help\n", message.c_str());
@@ -94,84 +186,26 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                exitCode = UsageError(a + " needs a value");
+        if (const Option* option = FindOption(a)) {
+            std::string_view value;
+            if (!option->usage.empty()) {
+                if (i + 1 >= args.size()) {
+                    exitCode = UsageError(a + " needs a value");
+                    return std::nullopt;
+                }
+                value = args[++i];
+            }
+            std::string error;
+            if (!option->run(o, value, error)) {
+                exitCode = UsageError(error);
                 return std::nullopt;
             }
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            exitCode = 0;
-            return std::nullopt;
-        } else if (a == "--data-dir") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            o.dataDir = *v;
-        } else if (a == "--content-dir") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            o.contentDir = *v;
-        } else if (a == "--services") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                exitCode = UsageError("--services needs \"embedded\", \"fake\" or an address");
+            if (o.help) {
+                std::fputs((o.command == "session" ? app::SessionRunner::Help() : Usage()).c_str(),
+                           stdout);
+                exitCode = 0;
                 return std::nullopt;
             }
-            o.services = *v;
-        } else if (a == "--settings") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            o.settingsFile = *v;
-        } else if (a == "--seed") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            std::uint64_t seed = 0;
-            auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
-            if (ec != std::errc() || p != v->data() + v->size()) {
-                exitCode = UsageError("--seed needs a whole number, got \"" + *v + "\"");
-                return std::nullopt;
-            }
-            o.seed = seed;
-        } else if (a == "--screenshot" || a == "--session") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            (a == "--screenshot" ? o.screenshot : o.screenshotSession) = *v;
-        } else if (a == "--after") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            double seconds = -1;
-            auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-            if (ec != std::errc() || p != v->data() + v->size() || !(seconds >= 0) ||
-                seconds > 3600) {
-                exitCode = UsageError("--after needs a number of seconds from 0 to 3600, got \"" +
-                                      *v + "\"");
-                return std::nullopt;
-            }
-            o.after = seconds;
-        } else if (a == "--scene") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            o.scene = *v;
-        } else if (a == "--size") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            int width = 0, height = 0;
-            const char* end = v->data() + v->size();
-            std::from_chars_result r = std::from_chars(v->data(), end, width);
-            if (r.ec == std::errc() && r.ptr != end && (*r.ptr == 'x' || *r.ptr == 'X'))
-                r = std::from_chars(r.ptr + 1, end, height);
-            if (r.ec != std::errc() || r.ptr != end || width < 64 || height < 64 || width > 8192 ||
-                height > 8192) {
-                exitCode = UsageError(
-                    "--size needs WIDTHxHEIGHT in pixels from 64 to 8192, got \"" + *v + "\"");
-                return std::nullopt;
-            }
-            o.size = std::pair{width, height};
-        } else if (a == "--headless-demo") {
-            o.headlessDemo = true;
         } else if (a.rfind("--", 0) == 0) {
             exitCode = UsageError("unknown option " + a);
             return std::nullopt;

@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
+#include <optional>
+#include <span>
 
+#include "app/CommandTable.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
@@ -14,6 +16,7 @@
 #include "platform/Format.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
+#include "platform/Parse.h"
 #include "platform/Physics2D.h"
 #include "platform/Physics3D.h"
 #include "platform/Scene.h"
@@ -30,46 +33,6 @@ constexpr double kDefaultDelta = 1.0 / 60.0;
 std::vector<SessionRunner::Describer>& Describers() {
     static std::vector<SessionRunner::Describer> describers;
     return describers;
-}
-
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return std::string(s.substr(first, last - first + 1));
-}
-
-// Splits off the first word of `rest`.
-std::string_view NextWord(std::string_view& rest) {
-    const auto start = rest.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(start);
-    const auto end = rest.find_first_of(" \t");
-    std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-    return word;
-}
-
-bool ParseNumber(std::string_view text, double& value) {
-    // "1/60" is allowed for frame deltas.
-    if (auto slash = text.find('/'); slash != std::string_view::npos) {
-        double a = 0, b = 0;
-        if (!ParseNumber(text.substr(0, slash), a) || !ParseNumber(text.substr(slash + 1), b) ||
-            b == 0)
-            return false;
-        value = a / b;
-        return true;
-    }
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(value);
-}
-
-bool ParseCount(std::string_view text, long& value) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size() && value >= 0;
 }
 
 std::string Hex(Color c) {
@@ -181,22 +144,12 @@ json ValueJson(const SaveStore::Value& value) {
     return {{"kind", "string"}, {"value", std::get<std::string>(value)}};
 }
 
-void RunFrames(long count, double dt) {
-    for (long i = 0; i < count; ++i) engine::Runtime::Get().Frame(dt);
-}
-
 // Texts from the script, the scene or the save file may hold any bytes: a byte that is not UTF-8
 // is written as U+FFFD, so every line stays valid JSON.
 void WriteLine(std::ostream& out, const json& line) {
     out << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
-}  // namespace
-
-void SessionRunner::AddDescriber(Describer describe) {
-    Describers().push_back(std::move(describe));
-}
-
-json SessionRunner::DumpObject(const SceneObject& object, const std::string& path) const {
+json DumpObject(const SceneObject& object, const std::string& path) {
     json j = {{"name", object.name()}, {"path", path}};
     for (const auto& component : object.components()) {
         if (!component->enabled() || component->destroyPending()) continue;
@@ -214,217 +167,271 @@ json SessionRunner::DumpObject(const SceneObject& object, const std::string& pat
     return j;
 }
 
-bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
-    const std::string line = Trim(rawLine);
-    if (line.empty() || line.front() == '#') return true;
-    std::string_view rest = line;
-    const std::string command(NextWord(rest));
-    auto& runtime = engine::Runtime::Get();
-    Scene& scene = SceneManager::ActiveScene();
+struct Line;
+using Command = CommandEntry<bool (*)(Line&)>;
 
-    auto requireObject = [&](std::string_view path) -> SceneObject* {
+// A line being run: the words after its command, where its output goes, and its error.
+struct Line {
+    const Command& command;
+    std::string_view rest;
+    std::ostream& out;
+    double longestRun;
+    std::string& error;
+
+    std::string_view Word() { return NextWord(rest); }
+    // The rest of the line, as one text.
+    std::string Text() const { return std::string(TrimSpace(rest)); }
+    bool Fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+    // "mouse needs DX DY"
+    bool NeedsUsage() {
+        return Fail(std::string(command.name) + " needs " + std::string(command.usage));
+    }
+    // True when nothing is left of the line.
+    bool End() {
+        if (TrimSpace(rest).empty()) return true;
+        return Fail(std::string(command.name) + ": unexpected \"" + Excerpt(TrimSpace(rest)) +
+                    "\"");
+    }
+    // The object at `path` in the active scene.
+    SceneObject* Object(std::string_view path) {
         if (path.empty()) {
-            error = command + " needs a PATH";
+            Fail(std::string(command.name) + " needs a PATH");
             return nullptr;
         }
-        SceneObject* o = SceneManager::ActiveScene().Find(path);
-        if (!o) error = "no object at \"" + Excerpt(path) + "\" in scene \"" + scene.name() + "\"";
+        Scene& scene = SceneManager::ActiveScene();
+        SceneObject* o = scene.Find(path);
+        if (!o) Fail("no object at \"" + Excerpt(path) + "\" in scene \"" + scene.name() + "\"");
         return o;
-    };
-    auto optionalDelta = [&](std::string_view text, double& dt) {
-        dt = kDefaultDelta;
-        if (text.empty()) return true;
-        if (!ParseNumber(text, dt) || dt <= 0) {
-            error = "DT must be a positive number of seconds, got \"" + Excerpt(text) + "\"";
-            return false;
+    }
+    // Two numbers and nothing after them, or the usage as the error.
+    std::optional<Vector2> Pair() {
+        const auto x = ParseQuotient(Word());
+        const auto y = ParseQuotient(Word());
+        if (!x || !y) {
+            NeedsUsage();
+            return std::nullopt;
         }
-        return true;
-    };
-    auto noMore = [&](std::string_view extra) {
-        if (Trim(extra).empty()) return true;
-        error = command + ": unexpected \"" + Excerpt(Trim(extra)) + "\"";
-        return false;
-    };
+        if (!End()) return std::nullopt;
+        return Vector2{static_cast<float>(*x), static_cast<float>(*y)};
+    }
+};
 
-    if (command == "scene") {
-        const std::string name = Trim(rest);
-        if (!SceneManager::HasScene(name)) {
-            error = "unknown scene \"" + Excerpt(name) + "\"";
-            return false;
-        }
-        runtime.LoadSceneNow(name);
-        return true;
+// `frames N [DT]` and `run SECONDS [DT]`: the frames to run at DT, bounded, so a slip of the
+// keyboard does not run for days (the count is bounded too, as DT may be tiny).
+bool RunFrames(Line& line, bool bySeconds) {
+    const std::string_view first = line.Word();
+    const std::string_view dtText = line.Word();
+    if (!line.End()) return false;
+    double dt = kDefaultDelta;
+    if (!dtText.empty()) {
+        const auto parsed = ParseQuotient(dtText);
+        if (!parsed || *parsed <= 0)
+            return line.Fail("DT must be a positive number of seconds, got \"" + Excerpt(dtText) +
+                             "\"");
+        dt = *parsed;
     }
-    if (command == "frames" || command == "run") {
-        const std::string_view first = NextWord(rest);
-        const std::string_view dtText = NextWord(rest);
-        if (!noMore(rest)) return false;
-        double dt;
-        if (!optionalDelta(dtText, dt)) return false;
-        double frames = 0;
-        if (command == "frames") {
-            long count;
-            if (!ParseCount(first, count)) {
-                error = "frames needs a whole number N, got \"" + Excerpt(first) + "\"";
-                return false;
-            }
-            frames = static_cast<double>(count);
-        } else {
-            double seconds;
-            if (!ParseNumber(first, seconds) || seconds < 0) {
-                error = "run needs SECONDS, got \"" + Excerpt(first) + "\"";
-                return false;
-            }
-            frames = std::ceil(seconds / dt - 1e-9);
-        }
-        // A slip of the keyboard must not run for days; the count is bounded too, as DT may be
-        // tiny.
-        const double mostFrames = longestRun_ * 1000;
-        if (frames * dt > longestRun_ + 1e-9 || frames > mostFrames) {
-            error = command + " " + Excerpt(first) + (dtText.empty() ? "" : " " + Excerpt(dtText)) +
-                    " runs more than " + FormatNumber(longestRun_) + " seconds or " +
-                    FormatNumber(mostFrames) + " frames; split it into several commands";
-            return false;
-        }
-        const long count = std::lround(frames);
-        RunFrames(count, dt);
-        return true;
+    double frames = 0;
+    if (bySeconds) {
+        const auto seconds = ParseQuotient(first);
+        if (!seconds || *seconds < 0)
+            return line.Fail("run needs SECONDS, got \"" + Excerpt(first) + "\"");
+        frames = std::ceil(*seconds / dt - 1e-9);
+    } else {
+        const auto count = ParseWhole<long>(first);
+        if (!count || *count < 0)
+            return line.Fail("frames needs a whole number N, got \"" + Excerpt(first) + "\"");
+        frames = static_cast<double>(*count);
     }
-    if (command == "click") {
-        const std::string path = Trim(rest);
-        SceneObject* o = requireObject(path);
+    const double mostFrames = line.longestRun * 1000;
+    if (frames * dt > line.longestRun + 1e-9 || frames > mostFrames)
+        return line.Fail(std::string(line.command.name) + " " + Excerpt(first) +
+                         (dtText.empty() ? "" : " " + Excerpt(dtText)) + " runs more than " +
+                         FormatNumber(line.longestRun) + " seconds or " + FormatNumber(mostFrames) +
+                         " frames; split it into several commands");
+    for (long i = 0, count = std::lround(frames); i < count; ++i) engine::Runtime::Get().Frame(dt);
+    return true;
+}
+
+// `key`, `hold` and `release`: `act` on the key named by the rest of the line.
+template <void (*act)(Key)>
+bool KeyCommand(Line& line) {
+    const std::string name = line.Text();
+    const auto key = KeyFromName(name);
+    if (!key) return line.Fail("unknown key \"" + Excerpt(name) + "\"");
+    act(*key);
+    return true;
+}
+
+bool Dump(Line& line) {
+    Scene& scene = SceneManager::ActiveScene();
+    const std::string path = line.Text();
+    json j = {{"scene", scene.name()}, {"time", Number(Clock::Time())}};
+    if (path.empty()) {
+        json objects = json::array();
+        for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+            const SceneObject& root = scene.Root(i);
+            if (root.activeSelf() && !root.destroyPending())
+                objects.push_back(DumpObject(root, root.name()));
+        }
+        j["objects"] = std::move(objects);
+    } else {
+        SceneObject* o = line.Object(path);
         if (!o) return false;
-        auto* button = o->GetComponent<Button>();
-        if (!button) {
-            error = "\"" + path + "\" is not a button";
-            return false;
-        }
-        button->Press();
-        return true;
+        j["shown"] = o->activeInScene();
+        j["object"] = DumpObject(*o, path);
     }
-    if (command == "type") {
-        const std::string path(NextWord(rest));
-        SceneObject* o = requireObject(path);
-        if (!o) return false;
-        auto* field = o->GetComponent<InputField>();
-        if (!field) {
-            error = "\"" + path + "\" is not an input field";
-            return false;
-        }
-        std::string text = Trim(rest);
-        field->Type(std::move(text));
-        return true;
+    WriteLine(line.out, json{{"dump", j}});
+    return true;
+}
+
+bool DumpStore(Line& line) {
+    if (!line.End()) return false;
+    json entries = json::array();
+    for (const auto& entry : Store().Entries()) {
+        json e = ValueJson(entry.value);
+        e["key"] = entry.key;
+        entries.push_back(std::move(e));
     }
-    if (command == "pointer") {
-        if (!noMore(rest)) return false;
-        engine::ScriptedInput::PressPointer();
-        return true;
+    WriteLine(line.out, json{{"store", entries}});
+    return true;
+}
+
+bool DumpLog(Line& line) {
+    if (!line.End()) return false;
+    json lines = json::array();
+    for (const auto& l : engine::EngineLog::TakeCaptured())
+        lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+    WriteLine(line.out, json{{"log", lines}});
+    return true;
+}
+
+// Every session command. A new command is one entry here (its name, its arguments as the help
+// and the "needs" error name them, one sentence of help, its handler); `quizworld session
+// --help` lists it, and a test checks that docs/sessions.md describes it too.
+constexpr Command kCommands[] = {
+    {"scene", "NAME", "load a scene by name (at once)",
+     [](Line& line) {
+         const std::string name = line.Text();
+         if (!SceneManager::HasScene(name))
+             return line.Fail("unknown scene \"" + Excerpt(name) + "\"");
+         engine::Runtime::Get().LoadSceneNow(name);
+         return true;
+     }},
+    {"frames", "N [DT]", "run N frames of DT seconds (default 1/60; 1/30 or 0.02 are fine)",
+     [](Line& line) { return RunFrames(line, false); }},
+    {"run", "SECONDS [DT]", "run frames of DT until SECONDS of unscaled time have passed",
+     [](Line& line) { return RunFrames(line, true); }},
+    {"click", "PATH", "press the button at PATH as a player would (in the next frame)",
+     [](Line& line) {
+         const std::string path = line.Text();
+         SceneObject* o = line.Object(path);
+         if (!o) return false;
+         auto* button = o->GetComponent<Button>();
+         if (!button) return line.Fail("\"" + path + "\" is not a button");
+         button->Press();
+         return true;
+     }},
+    {"type", "PATH TEXT...", "set the text of the input field at PATH as the player typed it",
+     [](Line& line) {
+         const std::string path(line.Word());
+         SceneObject* o = line.Object(path);
+         if (!o) return false;
+         auto* field = o->GetComponent<InputField>();
+         if (!field) return line.Fail("\"" + path + "\" is not an input field");
+         field->Type(line.Text());
+         return true;
+     }},
+    {"pointer", "", "a primary-pointer press in the next frame",
+     [](Line& line) {
+         if (!line.End()) return false;
+         engine::ScriptedInput::PressPointer();
+         return true;
+     }},
+    {"key", "NAME", "a key that goes down in the next frame and is released after it",
+     KeyCommand<engine::ScriptedInput::TapKey>},
+    {"hold", "NAME", "hold a key down from the next frame on",
+     KeyCommand<engine::ScriptedInput::HoldKey>},
+    {"release", "NAME", "let a held key go", KeyCommand<engine::ScriptedInput::ReleaseKey>},
+    {"mouse", "DX DY", "the mouse moves by (DX, DY) window pixels (y up) before the next frame",
+     [](Line& line) {
+         const auto delta = line.Pair();
+         if (delta) engine::ScriptedInput::MoveMouse(*delta);
+         return delta.has_value();
+     }},
+    {"axis", "NAME VALUE", "hold a named input axis (\"Horizontal\", \"Vertical\") at VALUE",
+     [](Line& line) {
+         const std::string name(line.Word());
+         const auto value = ParseQuotient(line.Word());
+         if (name.empty() || !value) return line.NeedsUsage();
+         if (!line.End()) return false;
+         engine::ScriptedInput::SetAxis(name, static_cast<float>(*value));
+         return true;
+     }},
+    {"joystick", "X Y",
+     "hold the first shown on-screen joystick at deflection (X, Y)\n"
+     "until the next joystick; joystick 0 0 lets it go",
+     [](Line& line) {
+         const auto deflection = line.Pair();
+         if (!deflection) return false;
+         Scene& scene = SceneManager::ActiveScene();
+         Joystick* joystick = engine::FirstShownJoystick(scene);
+         if (!joystick) return line.Fail("no shown joystick in scene \"" + scene.name() + "\"");
+         engine::HoldJoystick(*joystick, *deflection);
+         return true;
+     }},
+    {"net", "none|carrier|local", "the platform's network reachability from now on",
+     [](Line& line) {
+         const std::string mode = line.Text();
+         auto& runtime = engine::Runtime::Get();
+         if (mode == "none") {
+             runtime.SetReachability(NetworkReachability::NotReachable);
+         } else if (mode == "carrier") {
+             runtime.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+         } else if (mode == "local") {
+             runtime.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+         } else {
+             return line.Fail("net needs none, carrier or local, got \"" + Excerpt(mode) + "\"");
+         }
+         return true;
+     }},
+    {"dump", "[PATH]", "print what a player would see of the scene or a subtree", Dump},
+    {"store", "", "print every key of the save-data store with kind and value", DumpStore},
+    {"log", "", "print the engine log lines since the last log", DumpLog},
+};
+}  // namespace
+
+void SessionRunner::AddDescriber(Describer describe) {
+    Describers().push_back(std::move(describe));
+}
+
+std::string SessionRunner::Help() {
+    return "usage: quizworld session FILE|- [OPTIONS]   (the OPTIONS are in quizworld --help)\n"
+           "runs a script headless and prints one JSON object per output line "
+           "(docs/sessions.md);\n"
+           "one command a line, blank lines and lines starting with # are skipped:\n" +
+           HelpList(std::span(kCommands), 26);
+}
+
+std::vector<std::string> SessionRunner::CommandSynopses() {
+    std::vector<std::string> synopses;
+    for (const Command& c : kCommands) synopses.push_back(c.Synopsis());
+    return synopses;
+}
+
+bool SessionRunner::RunLine(std::string_view rawLine, std::string& error) {
+    std::string_view rest = TrimSpace(rawLine);
+    if (rest.empty() || rest.front() == '#') return true;
+    const std::string_view name = NextWord(rest);
+    const Command* command = FindEntry(std::span(kCommands), name);
+    if (!command) {
+        error = "unknown command \"" + Excerpt(name) + "\"";
+        return false;
     }
-    if (command == "mouse") {
-        const std::string_view xText = NextWord(rest);
-        const std::string_view yText = NextWord(rest);
-        double x, y;
-        if (!ParseNumber(xText, x) || !ParseNumber(yText, y) || !noMore(rest)) {
-            if (error.empty()) error = "mouse needs DX DY";
-            return false;
-        }
-        engine::ScriptedInput::MoveMouse({static_cast<float>(x), static_cast<float>(y)});
-        return true;
-    }
-    if (command == "key" || command == "hold" || command == "release") {
-        const std::string name = Trim(rest);
-        auto key = KeyFromName(name);
-        if (!key) {
-            error = "unknown key \"" + Excerpt(name) + "\"";
-            return false;
-        }
-        if (command == "key") engine::ScriptedInput::TapKey(*key);
-        if (command == "hold") engine::ScriptedInput::HoldKey(*key);
-        if (command == "release") engine::ScriptedInput::ReleaseKey(*key);
-        return true;
-    }
-    if (command == "axis") {
-        const std::string name(NextWord(rest));
-        const std::string_view valueText = NextWord(rest);
-        double value;
-        if (name.empty() || !ParseNumber(valueText, value) || !noMore(rest)) {
-            if (error.empty()) error = "axis needs NAME VALUE";
-            return false;
-        }
-        engine::ScriptedInput::SetAxis(name, static_cast<float>(value));
-        return true;
-    }
-    if (command == "joystick") {
-        const std::string_view xText = NextWord(rest);
-        const std::string_view yText = NextWord(rest);
-        double x, y;
-        if (!ParseNumber(xText, x) || !ParseNumber(yText, y) || !noMore(rest)) {
-            if (error.empty()) error = "joystick needs X Y";
-            return false;
-        }
-        Joystick* joystick = engine::FirstShownJoystick(scene);
-        if (!joystick) {
-            error = "no shown joystick in scene \"" + scene.name() + "\"";
-            return false;
-        }
-        engine::HoldJoystick(*joystick, {static_cast<float>(x), static_cast<float>(y)});
-        return true;
-    }
-    if (command == "net") {
-        const std::string mode = Trim(rest);
-        if (mode == "none") {
-            runtime.SetReachability(NetworkReachability::NotReachable);
-        } else if (mode == "carrier") {
-            runtime.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
-        } else if (mode == "local") {
-            runtime.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-        } else {
-            error = "net needs none, carrier or local, got \"" + Excerpt(mode) + "\"";
-            return false;
-        }
-        return true;
-    }
-    if (command == "dump") {
-        const std::string path = Trim(rest);
-        json j = {{"scene", scene.name()}, {"time", Number(Clock::Time())}};
-        if (path.empty()) {
-            json objects = json::array();
-            for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-                const SceneObject& root = scene.Root(i);
-                if (root.activeSelf() && !root.destroyPending())
-                    objects.push_back(DumpObject(root, root.name()));
-            }
-            j["objects"] = std::move(objects);
-        } else {
-            SceneObject* o = requireObject(path);
-            if (!o) return false;
-            j["shown"] = o->activeInScene();
-            j["object"] = DumpObject(*o, path);
-        }
-        WriteLine(out_, json{{"dump", j}});
-        return true;
-    }
-    if (command == "store") {
-        if (!noMore(rest)) return false;
-        json entries = json::array();
-        for (const auto& entry : Store().Entries()) {
-            json e = ValueJson(entry.value);
-            e["key"] = entry.key;
-            entries.push_back(std::move(e));
-        }
-        WriteLine(out_, json{{"store", entries}});
-        return true;
-    }
-    if (command == "log") {
-        if (!noMore(rest)) return false;
-        json lines = json::array();
-        for (const auto& l : engine::EngineLog::TakeCaptured())
-            lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
-        WriteLine(out_, json{{"log", lines}});
-        return true;
-    }
-    error = "unknown command \"" + Excerpt(command) + "\"";
-    return false;
+    Line line{*command, rest, out_, longestRun_, error};
+    return command->run(line);
 }
 
 int SessionRunner::Run(std::istream& script, std::string_view scriptName) {

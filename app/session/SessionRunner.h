@@ -34,8 +34,12 @@ class SessionRunner {
     using Describer = std::function<bool(const Component&, nlohmann::json&)>;
     static void AddDescriber(Describer describe);
 
+    // What `quizworld session --help` prints: the usage and every command with its arguments.
+    static std::string Help();
+    // "frames N [DT]": each command with its arguments.
+    static std::vector<std::string> CommandSynopses();
+
   private:
-    nlohmann::json DumpObject(const SceneObject& object, const std::string& path) const;
     std::ostream& out_;
     double longestRun_;
 };

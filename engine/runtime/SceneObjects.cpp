@@ -1,12 +1,12 @@
 #include <cxxabi.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "engine/runtime/ObjectAccess.h"
 #include "engine/runtime/Runtime.h"
+#include "platform/Parse.h"
 #include "platform/Scene.h"
 
 namespace qw {
@@ -123,10 +123,9 @@ SceneObject* FindBelow(const std::vector<std::unique_ptr<SceneObject>>& level,
     if (path.empty()) return nullptr;
     if (path.front() == '#') {
         const std::size_t end = std::min(path.find('/'), path.size());
-        std::size_t index = 0;
-        auto [ptr, ec] = std::from_chars(path.data() + 1, path.data() + end, index);
-        if (ec == std::errc() && ptr == path.data() + end && end > 1 && index < level.size()) {
-            SceneObject& child = *level[index];
+        const auto index = ParseWhole<std::size_t>(path.substr(1, end - 1));
+        if (index && *index < level.size()) {
+            SceneObject& child = *level[*index];
             if (end == path.size()) return &child;
             if (SceneObject* found = FindBelow(SceneAccess::children(child), path.substr(end + 1)))
                 return found;

@@ -9,6 +9,7 @@
 
 #include "engine/runtime/StartupFaults.h"
 #include "platform/Format.h"
+#include "platform/Parse.h"
 #include "platform/Settings.h"
 
 namespace qw {
@@ -34,13 +35,6 @@ constexpr engine::KnownSetting kKnownSettings[] = {
 std::map<std::string, std::string, std::less<>>& FileSettings() {
     static std::map<std::string, std::string, std::less<>> settings;
     return settings;
-}
-
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return std::string(s.substr(first, last - first + 1));
 }
 
 bool ValidName(std::string_view name) {
@@ -85,12 +79,7 @@ std::optional<std::string> Settings::Get(std::string_view name) {
 bool Settings::GetFlag(std::string_view name, bool defaultValue) {
     const std::optional<std::string> value = Get(name);
     if (!value) return defaultValue;
-    std::string word = Trim(*value);
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* on : {"1", "true", "on", "yes"})
-        if (word == on) return true;
-    for (const char* off : {"0", "false", "off", "no"})
-        if (word == off) return false;
+    if (const std::optional<bool> flag = ParseOnOff(TrimSpace(*value))) return *flag;
     engine::StartupFaults::Report(
         "setting " + std::string(name) + " = \"" + Excerpt(*value) +
         "\" is not on or off (1/0, true/false, on/off, yes/no); it stays " +
@@ -134,10 +123,13 @@ engine::SettingsFileStatus engine::LoadSettingsFile(const fs::path& file, bool r
     while (std::getline(in, line)) {
         ++number;
         const std::string where = file.string() + ":" + std::to_string(number) + ": ";
-        const std::string trimmed = Trim(line);
+        const std::string trimmed(TrimSpace(line));
         if (trimmed.empty() || trimmed.front() == '#') continue;
         const auto eq = trimmed.find('=');
-        const std::string name = eq == std::string::npos ? trimmed : Trim(trimmed.substr(0, eq));
+        const std::string name =
+            eq == std::string::npos
+                ? trimmed
+                : std::string(TrimSpace(std::string_view(trimmed).substr(0, eq)));
         if (eq == std::string::npos || !ValidName(name)) {
             // A secret's line is not echoed, even when it is mistyped.
             const auto secret = std::find_if(std::begin(kKnownSettings), std::end(kKnownSettings),
@@ -158,7 +150,7 @@ engine::SettingsFileStatus engine::LoadSettingsFile(const fs::path& file, bool r
             result = SettingsFileStatus::HadFaults;
             continue;
         }
-        FileSettings()[name] = Trim(trimmed.substr(eq + 1));
+        FileSettings()[name] = TrimSpace(std::string_view(trimmed).substr(eq + 1));
     }
     return result;
 }

@@ -1,11 +1,11 @@
 #include "engine/window/AudioMixing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "engine/runtime/StartupFaults.h"
+#include "platform/Parse.h"
 #include "platform/Settings.h"
 
 namespace qw::engine {
@@ -25,15 +25,9 @@ StereoGains PlaceSound(Vector3 position, Vector3 listenerPosition, Quaternion li
 }
 
 std::optional<float> ParseVolume(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    float volume = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), volume);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(volume) ||
-        volume < 0 || volume > 1)
-        return std::nullopt;
-    return volume;
+    const std::optional<double> volume = ParseNumber(TrimSpace(text));
+    if (!volume || *volume < 0 || *volume > 1) return std::nullopt;
+    return static_cast<float>(*volume);
 }
 
 float VolumeSetting() {

@@ -97,13 +97,28 @@ TEST_F(CommandLine, ADamagedSaveFileIsSetAsideAndNamed) {
 }
 
 TEST_F(CommandLine, UsageErrorsExitWith2OnOneLine) {
-    for (const char* arguments : {"--seed many", "--frobnicate", "session"}) {
+    for (const char* arguments :
+         {"--seed many", "--frobnicate", "session", "--data-dir", "--size 63x100", "--size 100",
+          "--after -1", "--after nan", "--services \"\"", "--after 1"}) {
         const Result r = RunQuizworld(arguments);
         EXPECT_EQ(r.code, 2) << arguments << "\n" << r.out;
         EXPECT_THAT(r.out, HasSubstr("; see quizworld --help\n")) << arguments;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
     EXPECT_THAT(RunQuizworld("--help").out, HasSubstr("usage:"));
+}
+
+TEST_F(CommandLine, HelpListsTheOptionsAndAfterSessionTheCommands) {
+    const Result help = RunQuizworld("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"\n  --seed N ", "\n  --size WxH ", "\n  --headless-demo "})
+        EXPECT_THAT(help.out, HasSubstr(option));
+    const Result session = RunQuizworld("session --help");
+    EXPECT_EQ(session.code, 0) << session.out;
+    EXPECT_THAT(session.out, HasSubstr("usage: quizworld session FILE|-"));
+    for (const char* command : {"\n  frames N [DT] ", "\n  joystick X Y ", "\n  log "})
+        EXPECT_THAT(session.out, HasSubstr(command));
+    EXPECT_THAT(session.out, Not(HasSubstr("--seed")));
 }
 
 TEST_F(CommandLine, AFolderGivenAsAFileIsNamedAndExitsWith2) {

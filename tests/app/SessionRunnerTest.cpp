@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "EngineTest.h"
@@ -157,6 +160,28 @@ TEST_F(SessionRunnerTest, BytesThatAreNotUtf8AreReplacedInEveryLine) {
 
     ASSERT_EQ(Run("\xFF\xFE\n", lines), 2);
     EXPECT_EQ(lines.at(2)["error"], "unknown command \"" + replacement + replacement + "\"");
+}
+
+// The help lists every command with its arguments, and the public description of the format
+// names the same ones: a command added or changed without its documentation is caught here.
+TEST(SessionCommandsTest, TheHelpAndTheDocumentationListEveryCommand) {
+    const std::string help = app::SessionRunner::Help();
+    std::ifstream file("docs/sessions.md");
+    ASSERT_TRUE(file) << "run from the source folder";
+    const std::string docs{std::istreambuf_iterator<char>(file), {}};
+    const auto from = docs.find("## Commands");
+    const std::string table = docs.substr(from, docs.find("## Paths") - from);
+
+    std::set<std::string> documented;
+    const std::regex row(R"((\| |/ )`([a-z]+[^`]*)`)");
+    for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it)
+        documented.insert(std::regex_replace((*it)[2].str(), std::regex(R"(\\\|)"), "|"));
+    std::set<std::string> commands;
+    for (const std::string& synopsis : app::SessionRunner::CommandSynopses()) {
+        commands.insert(synopsis);
+        EXPECT_NE(help.find("\n  " + synopsis + " "), std::string::npos) << synopsis;
+    }
+    EXPECT_EQ(documented, commands);
 }
 
 }  // namespace
