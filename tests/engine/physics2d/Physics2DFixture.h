@@ -1,11 +1,7 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "EngineTest.h"
 #include "platform/Physics2D.h"
-#include "platform/SceneObject.h"
 
 namespace qw::test {
 
@@ -19,19 +15,6 @@ class Physics2DTest : public EngineTest {
     void TearDown() override {
         Physics2DSettings::RestoreDefaults();
         EngineTest::TearDown();
-    }
-};
-
-// Writes "<object> entered <other object>" and "<object> left <other object>" for every 2D
-// trigger call it gets.
-struct TriggerLog2D : Component {
-    std::vector<std::string>* lines;
-    explicit TriggerLog2D(std::vector<std::string>* l) : lines(l) {}
-    void OnTriggerEntered2D(Collider2D& other) override {
-        lines->push_back(name() + " entered " + other.name());
-    }
-    void OnTriggerLeft2D(Collider2D& other) override {
-        lines->push_back(name() + " left " + other.name());
     }
 };
 

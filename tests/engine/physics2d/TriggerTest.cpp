@@ -1,8 +1,7 @@
 #include <gmock/gmock.h>
 
-#include <functional>
-
 #include "Physics2DFixture.h"
+#include "TriggerScenes.h"
 
 namespace qw {
 namespace {
@@ -10,53 +9,21 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// The island's arrangement: a ground plane, a static trigger zone, and a kinematic player whose
-// capsule (a box and two circles inside Box2D) walks along x.
-class GroundTrigger : public test::Physics2DTest {
+// The island's arrangement on the ground plane (the shared trigger scene), for what only the 2D
+// world does: its plane, its layers and the player's capsule.
+class GroundTrigger : public test::TriggerTest {
   protected:
     void Build(Vector3 playerStart) {
-        LoadScene([&, playerStart](Scene& s) {
-            Physics2DSettings::SetPlane(Plane2D::Ground);
-            zone = &s.CreateObject("Zone");
-            zone->transform().SetPosition({0, 0, 0});
-            auto& area = zone->AddComponent<BoxCollider2D>();
-            area.SetSize({2, 2});
-            area.SetTrigger(true);
-            zoneCollider = &area;
-            zone->AddComponent<test::TriggerLog2D>(&log);
-            zone->AddComponent<test::TriggerLog2D>(&log).SetEnabled(false);
-
-            player = &s.CreateObject("Player");
-            player->SetTag("Player");
-            player->transform().SetPosition(playerStart);
-            body = &player->AddComponent<Body2D>();
-            body->SetKinematic(true);
-            capsule = &player->AddComponent<CapsuleCollider2D>();
-            capsule->SetSize({0.87f, 1.553379f});
-            capsule->SetOffset({0, 0.02331018f});
-            player->AddComponent<test::TriggerLog2D>(&log);
-        });
+        TriggerTest::Build(test::kGround2D, playerStart);
+        zone = made.zone;
+        player = made.player;
+        capsule = player->GetComponent<CapsuleCollider2D>();
     }
 
-    std::vector<std::string> log;
     SceneObject* zone = nullptr;
     SceneObject* player = nullptr;
-    Body2D* body = nullptr;
-    BoxCollider2D* zoneCollider = nullptr;
     CapsuleCollider2D* capsule = nullptr;
 };
-
-TEST_F(GroundTrigger, WalkingThroughByVelocityEntersAndLeavesOncePerPair) {
-    Build({-4, 1.5f, 0});
-    body->SetVelocity({4, 0});
-    RunSeconds(2.5);
-    EXPECT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone", "Zone left Player",
-                                 "Player left Zone"));
-    // The ground plane moves x and z and leaves the height alone.
-    EXPECT_GT(player->transform().position().x, 4.0f);
-    EXPECT_FLOAT_EQ(player->transform().position().y, 1.5f);
-    EXPECT_FLOAT_EQ(player->transform().position().z, 0.0f);
-}
 
 // The player's 2D body follows a transform that something else (the 3D body) moves.
 TEST_F(GroundTrigger, WalkingThroughByTransformAlongZEnters) {
@@ -84,49 +51,6 @@ TEST_F(GroundTrigger, ResizingTheCapsuleInsideTheZoneGivesNoLeaveAndNoEnter) {
     EXPECT_THAT(log, IsEmpty());
 }
 
-struct EndCase {
-    const char* name;
-    std::function<void(SceneObject& zone, SceneObject& player)> end;
-    std::function<void(SceneObject& zone, SceneObject& player)> restart;  // empty: none
-};
-
-class EndingContacts : public GroundTrigger, public testing::WithParamInterface<EndCase> {};
-
-TEST_P(EndingContacts, EndWithoutLeaveAndRestartWithANewEnter) {
-    Build({0, 0, 0});
-    Frames(3);
-    ASSERT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone"));
-    log.clear();
-    GetParam().end(*zone, *player);
-    Frames(5);
-    EXPECT_THAT(log, IsEmpty());
-    if (!GetParam().restart) return;
-    GetParam().restart(*zone, *player);
-    Frames(3);
-    EXPECT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndingContacts,
-    testing::Values(
-        EndCase{
-            "ZoneColliderOff",
-            [](SceneObject& z, SceneObject&) { z.GetComponent<Collider2D>()->SetEnabled(false); },
-            [](SceneObject& z, SceneObject&) { z.GetComponent<Collider2D>()->SetEnabled(true); }},
-        EndCase{
-            "PlayerColliderOff",
-            [](SceneObject&, SceneObject& p) { p.GetComponent<Collider2D>()->SetEnabled(false); },
-            [](SceneObject&, SceneObject& p) { p.GetComponent<Collider2D>()->SetEnabled(true); }},
-        EndCase{"ZoneHidden", [](SceneObject& z, SceneObject&) { z.SetActive(false); },
-                [](SceneObject& z, SceneObject&) { z.SetActive(true); }},
-        EndCase{"PlayerHidden", [](SceneObject&, SceneObject& p) { p.SetActive(false); },
-                [](SceneObject&, SceneObject& p) { p.SetActive(true); }},
-        EndCase{"ZoneDestroyed", [](SceneObject& z, SceneObject&) { z.Destroy(); }, nullptr},
-        EndCase{"PlayerColliderDestroyed",
-                [](SceneObject&, SceneObject& p) { p.GetComponent<Collider2D>()->Destroy(); },
-                nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(GroundTrigger, LayersThatDoNotCollideDoNotTrigger) {
     Physics2DSettings::SetLayersCollide(8, 9, false);
     Build({0, 0, 0});
@@ -144,7 +68,7 @@ TEST_F(GroundTrigger, TwoStaticCollidersDoNotTrigger) {
         Physics2DSettings::SetPlane(Plane2D::Ground);
         auto& a = s.CreateObject("A");
         a.AddComponent<BoxCollider2D>().SetTrigger(true);
-        a.AddComponent<test::TriggerLog2D>(&log);
+        a.AddComponent<test::TriggerLog>(&log);
         s.CreateObject("B").AddComponent<BoxCollider2D>();
     });
     Frames(3);
