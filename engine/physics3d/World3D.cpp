@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/physics/Finite.h"
+#include "engine/physics3d/ShownTerrains.h"
 #include "platform/SceneObject.h"
 
 namespace qw::engine {
@@ -118,9 +119,13 @@ void World3D::RemoveBody(Body3D& body) {
 
 void World3D::AddCollider(Collider3D& collider) {
     colliders_.Add(collider);
+    if (collider.shape() == Shape3D::Terrain &&
+        std::find(terrains_.begin(), terrains_.end(), &collider) == terrains_.end())
+        terrains_.push_back(static_cast<const TerrainCollider3D*>(&collider));
 }
 
 void World3D::RemoveCollider(Collider3D& collider) {
+    if (collider.shape() == Shape3D::Terrain) std::erase(terrains_, &collider);
     ColliderEntry* entry = colliders_.Find(collider);
     if (!entry) return;
     contacts_.Forget(collider);
@@ -566,6 +571,11 @@ bool World3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Laye
     hit.distance = probe.m_closestHitFraction * limit;
     hit.collider = Ref<Collider3D>(ColliderOf(*probe.m_collisionObject, probe.childIndex));
     return true;
+}
+
+std::span<const TerrainCollider3D* const> ShownTerrains() noexcept {
+    if (const World3D* world = World3D::Current()) return world->terrains();
+    return {};
 }
 
 }  // namespace qw::engine

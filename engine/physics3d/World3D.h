@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/physics/Entries.h"
@@ -40,6 +41,8 @@ class World3D final : public FrameSystem {
     bool Velocity(const Body3D& body, Vector3& velocity) const;
     void GravityChanged(Body3D& body);
     Body3D* AttachedBody(const Collider3D& collider) const;
+    // The terrain colliders registered now, in the order they registered (ShownTerrains.h).
+    std::span<const TerrainCollider3D* const> terrains() const noexcept { return terrains_; }
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
                  RayHit3D& hit);
@@ -123,6 +126,7 @@ class World3D final : public FrameSystem {
     Vector3 gravity_{0, -9.81f, 0};
     Entries<BodyEntry> bodies_;
     Entries<ColliderEntry> colliders_;
+    std::vector<const TerrainCollider3D*> terrains_;
     TriggerContacts<Collider3D> contacts_;
     std::vector<TriggerEvent<Collider3D>> events_;
     std::vector<Collider3D*> touching_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/physics3d/ShownTerrains.h"
 #include "engine/window/GlProgram.h"
 
 namespace qw::engine {
@@ -171,9 +172,7 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
 
     for (Mesh& mesh : meshes_) mesh.seen = false;
     const TerrainLook* seaLook = nullptr;
-    scene.ForEachComponent([&](Component& c) {
-        const auto* terrain = dynamic_cast<const TerrainCollider3D*>(&c);
-        if (!terrain || !terrain->IsActiveAndEnabled()) return true;
+    for (const TerrainCollider3D* terrain : ShownTerrains()) {
         const TerrainLook* look = terrain->GetComponent<TerrainLook>();
         if (look && !look->enabled()) look = nullptr;
         if (look && look->sea && !seaLook) seaLook = look;
@@ -187,8 +186,7 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
         Mesh& mesh = MeshOf(*terrain, key);
         mesh.seen = true;
         DrawMesh(mesh, look);
-        return true;
-    });
+    }
     // Meshes of terrains that are gone, hidden or switched off this frame.
     for (Mesh& mesh : meshes_)
         if (!mesh.seen) Release(mesh);
