@@ -43,7 +43,61 @@ tcp::endpoint ParseListen(const std::string& listen) {
     return {address, static_cast<unsigned short>(port)};
 }
 
+using RequestParser = http::request_parser<http::string_body>;
+
+void LimitParser(RequestParser& parser, const ServiceConfig& config) {
+    parser.body_limit(config.maxBodyBytes);
+    parser.header_limit(static_cast<std::uint32_t>(config.maxHeaderBytes));
+}
+
+// The refusal for a request the parser turned down.
+ServiceError ParseRejection(beast::error_code ec, const ServiceConfig& config) {
+    if (ec == http::error::body_limit)
+        return ServiceError(
+            413, "body_too_large",
+            "the body is larger than " + std::to_string(config.maxBodyBytes) + " bytes");
+    if (ec == http::error::header_limit)
+        return ServiceError(431, "headers_too_large", "the request headers are too large");
+    return ServiceError(400, "bad_request", "the request is not valid HTTP/1.1");
+}
+
+ServiceError SlowRequest() {
+    return ServiceError(408, "request_timeout", "the request came too slowly");
+}
+
+ApiRequest ToApiRequest(const http::request<http::string_body>& request,
+                        const std::string& address) {
+    ApiRequest in;
+    in.method = std::string(request.method_string());
+    in.target = std::string(request.target());
+    in.authorization = std::string(request[http::field::authorization]);
+    in.body = request.body();
+    in.clientAddress = address;
+    return in;
+}
+
 }  // namespace
+
+ApiResponse AnswerRequestBytes(Api& api, const ServiceConfig& config, std::string_view bytes,
+                               const std::string& clientAddress) {
+    RequestParser parser;
+    LimitParser(parser, config);
+    parser.eager(true);
+    beast::error_code ec;
+    while (!parser.is_done() && !bytes.empty()) {
+        const std::size_t used = parser.put(net::buffer(bytes.data(), bytes.size()), ec);
+        bytes.remove_prefix(used);
+        if (ec == http::error::need_more) {
+            ec = {};
+            if (used == 0) break;
+        } else if (ec) {
+            return api.Reject(ParseRejection(ec, config));
+        }
+    }
+    // What a connection that stops sending before the request is whole gets after its time-out.
+    if (!parser.is_done()) return api.Reject(SlowRequest());
+    return api.Handle(ToApiRequest(parser.get(), clientAddress));
+}
 
 class Connection;
 
@@ -104,8 +158,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void Read() {
         if (server_.stopping) return Close();
         parser_.emplace();
-        parser_->body_limit(server_.config.maxBodyBytes);
-        parser_->header_limit(static_cast<std::uint32_t>(server_.config.maxHeaderBytes));
+        LimitParser(*parser_, server_.config);
         stream_.expires_after(std::chrono::seconds(server_.config.readTimeoutSeconds));
         reading_ = true;
         http::async_read(
@@ -121,34 +174,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (ec == beast::error::timeout) {
             // The stream has closed the socket already, so a slow client hears nothing more; a
             // client that sent part of a request is counted, an idle keep-alive one is not.
-            if (buffer_.size() > 0 || parser_->got_some())
-                server_.api.Reject(
-                    ServiceError(408, "request_timeout", "the request came too slowly"));
+            if (buffer_.size() > 0 || parser_->got_some()) server_.api.Reject(SlowRequest());
             return Close();
         }
-        if (ec == http::error::body_limit)
-            return Reply(server_.api.Reject(ServiceError(
-                             413, "body_too_large",
-                             "the body is larger than " +
-                                 std::to_string(server_.config.maxBodyBytes) + " bytes")),
-                         false);
-        if (ec == http::error::header_limit)
-            return Reply(server_.api.Reject(ServiceError(431, "headers_too_large",
-                                                         "the request headers are too large")),
-                         false);
-        if (ec)
-            return Reply(server_.api.Reject(
-                             ServiceError(400, "bad_request", "the request is not valid HTTP/1.1")),
-                         false);
+        if (ec) return Reply(server_.api.Reject(ParseRejection(ec, server_.config)), false);
 
         const auto& request = parser_->get();
-        ApiRequest in;
-        in.method = std::string(request.method_string());
-        in.target = std::string(request.target());
-        in.authorization = std::string(request[http::field::authorization]);
-        in.body = request.body();
-        in.clientAddress = address_;
-        Reply(server_.api.Handle(in), request.keep_alive(), request.version());
+        Reply(server_.api.Handle(ToApiRequest(request, address_)), request.keep_alive(),
+              request.version());
     }
 
     void Reply(const ApiResponse& answer, bool keepAlive, unsigned version = 11) {
@@ -200,7 +233,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     HttpServer::Impl& server_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<RequestParser> parser_;
     std::string address_;
     bool reading_ = false;
     bool closed_ = false;

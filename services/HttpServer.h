@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "services/Api.h"
 
@@ -28,5 +29,11 @@ class HttpServer {
   private:
     std::unique_ptr<Impl> impl_;
 };
+
+// What a connection does with the bytes of one request, without a socket: parses them under the
+// configured limits and answers through the Api, or refuses them as the server would (bytes that
+// end before the request is whole get the answer of a client that stopped sending).
+ApiResponse AnswerRequestBytes(Api& api, const ServiceConfig& config, std::string_view bytes,
+                               const std::string& clientAddress);
 
 }  // namespace qw::services
