@@ -8,7 +8,7 @@ build=${1:-$root/build}
 packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libssl-dev libboost-dev wrk
+  libcurl4-openssl-dev libssl-dev libboost-dev wrk redis-server libhiredis-dev
   libbox2d-dev libbullet-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core

@@ -119,15 +119,26 @@ std::string Service::Authenticate(const std::string& sessionToken) {
     return session->playerId;
 }
 
+int Service::TakeToken(RateLimiter& local, const char* kind, const std::string& key,
+                       double perSecond, double burst) {
+    if (auto wait = storage_->TakeToken(std::string(kind) + ":" + key, perSecond, burst))
+        return *wait;
+    return local.Take(key);
+}
+
 void Service::LimitAddress(const std::string& address) {
-    if (!config_.rateLimits.enabled) return;
-    if (int wait = addresses_.Take(address))
+    const RateLimitConfig& limits = config_.rateLimits;
+    if (!limits.enabled) return;
+    if (int wait =
+            TakeToken(addresses_, "address", address, limits.addressPerSecond, limits.addressBurst))
         throw ServiceError(429, "rate_limited", "too many requests from this address", wait);
 }
 
 void Service::LimitPlayer(const std::string& playerId) {
-    if (!config_.rateLimits.enabled) return;
-    if (int wait = players_.Take(playerId))
+    const RateLimitConfig& limits = config_.rateLimits;
+    if (!limits.enabled) return;
+    if (int wait =
+            TakeToken(players_, "player", playerId, limits.playerPerSecond, limits.playerBurst))
         throw ServiceError(429, "rate_limited", "too many requests from this player", wait);
 }
 
@@ -216,11 +227,28 @@ void Service::Invalidate(const std::string& boardId) {
     cache.entries.clear();
 }
 
-std::uint64_t Service::BoardVersion(const std::string& boardId) const {
-    auto it = caches_.find(boardId);
-    if (it == caches_.end()) return 0;
-    std::lock_guard guard(it->second->lock);
-    return it->second->version;
+Service::BoardCache& Service::Follow(const LeaderboardConfig& board) {
+    BoardCache& cache = *caches_.find(board.id)->second;
+    const std::optional<std::uint64_t> revision = storage_->BoardRevision(board);
+    if (!revision) return cache;
+    std::lock_guard guard(cache.lock);
+    // Any difference, not only a rise: a store that was emptied starts counting again.
+    if (cache.storeRevision != revision) {
+        cache.storeRevision = revision;
+        ++cache.version;
+        cache.valid = false;
+        cache.top.clear();
+        cache.entries.clear();
+    }
+    return cache;
+}
+
+std::uint64_t Service::BoardVersion(const std::string& boardId) {
+    const LeaderboardConfig* board = config_.Find(boardId);
+    if (!board) return 0;
+    BoardCache& cache = Follow(*board);
+    std::lock_guard guard(cache.lock);
+    return cache.version;
 }
 
 Entry Service::Submit(const std::string& playerId, const std::string& boardId, double score) {
@@ -230,8 +258,9 @@ Entry Service::Submit(const std::string& playerId, const std::string& boardId, d
         message << "score must be a number from " << board.minScore << " to " << board.maxScore;
         throw ServiceError(400, "invalid_score", message.str());
     }
-    if (config_.rateLimits.enabled) {
-        if (int wait = scores_.Take(playerId + "\n" + boardId))
+    if (const RateLimitConfig& limits = config_.rateLimits; limits.enabled) {
+        if (int wait = TakeToken(scores_, "score", playerId + "\n" + boardId, limits.scorePerSecond,
+                                 limits.scoreBurst))
             throw ServiceError(429, "rate_limited", "too many scores on this leaderboard", wait);
     }
     const SubmitResult result = storage_->SubmitScore(board, playerId, score);
@@ -248,7 +277,7 @@ std::vector<Entry> Service::Scores(const std::string& boardId, int offset, int l
             entries.push_back(ToEntry(stored[i], offset + static_cast<std::int64_t>(i)));
         return entries;
     }
-    BoardCache& cache = *caches_.find(boardId)->second;
+    BoardCache& cache = Follow(board);
     std::unique_lock guard(cache.lock);
     if (!cache.valid) {
         const std::uint64_t version = cache.version;
@@ -275,7 +304,7 @@ std::optional<Entry> Service::PlayerEntry(const std::string& boardId, const std:
     const LeaderboardConfig& board = Board(boardId);
     // Every player polls their own rank once a second: between two changes of the board the
     // answer is the same, so it is read once.
-    BoardCache& cache = *caches_.find(boardId)->second;
+    BoardCache& cache = Follow(board);
     std::unique_lock guard(cache.lock);
     if (auto it = cache.entries.find(playerId); it != cache.entries.end()) return it->second;
     const std::uint64_t version = cache.version;

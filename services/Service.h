@@ -65,8 +65,9 @@ class Service {
     Entry Submit(const std::string& playerId, const std::string& boardId, double score);
     std::vector<Entry> Scores(const std::string& boardId, int offset, int limit);
     std::optional<Entry> PlayerEntry(const std::string& boardId, const std::string& playerId);
-    // Changes each time what a board shows may have changed (a score, a renamed player).
-    std::uint64_t BoardVersion(const std::string& boardId) const;
+    // Changes each time what a board shows may have changed (a score, a renamed player), here or
+    // through another process on a shared store.
+    std::uint64_t BoardVersion(const std::string& boardId);
 
     static constexpr int kDefaultPageSize = 10;
     static constexpr int kMaxPageSize = 100;
@@ -77,6 +78,9 @@ class Service {
   private:
     SessionGrant Grant(const std::string& playerId, bool created);
     void Invalidate(const std::string& boardId);
+    // Takes a request from the bucket `key` of `kind`: the store's shared one, else `local`.
+    int TakeToken(RateLimiter& local, const char* kind, const std::string& key, double perSecond,
+                  double burst);
 
     ServiceConfig config_;
     std::unique_ptr<Storage> storage_;
@@ -95,7 +99,11 @@ class Service {
         std::vector<StoredScore> top;
         // Own entries asked for since the last change, by player; empty optionals for none.
         std::unordered_map<std::string, std::optional<Entry>> entries;
+        // The shared store's revision of the board this cache was last checked against.
+        std::optional<std::uint64_t> storeRevision;
     };
+    // Drops what the cache holds when another process changed the board in a shared store.
+    BoardCache& Follow(const LeaderboardConfig& board);
     std::map<std::string, std::unique_ptr<BoardCache>, std::less<>> caches_;
 };
 

@@ -63,6 +63,22 @@ class Storage {
                                                    const std::string& playerId) = 0;
     // How many entries rank before `entry` on the board.
     virtual std::int64_t CountAhead(const LeaderboardConfig& board, const StoredScore& entry) = 0;
+
+    // A store that several server processes share says so through these two; the defaults are
+    // those of a store only this process writes.
+
+    // A number that changes whenever what the board shows may have changed, by any process (a
+    // score, a rename), so a process knows when what it keeps of the board is old; nullopt when
+    // only this process writes, and its own bookkeeping is enough.
+    virtual std::optional<std::uint64_t> BoardRevision(const LeaderboardConfig& /*board*/) {
+        return std::nullopt;
+    }
+    // Takes one request from the token bucket `bucket` that every process shares: 0 when
+    // allowed, else the whole seconds to wait; nullopt when buckets are kept per process.
+    virtual std::optional<int> TakeToken(const std::string& /*bucket*/, double /*perSecond*/,
+                                         double /*burst*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace qw::services

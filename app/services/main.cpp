@@ -1,5 +1,6 @@
 // quizworld-services: the online service the game signs in to and keeps its leaderboards on.
-// HTTP/1.1 + JSON (docs/services-api.md) over a SQLite file in its data directory.
+// HTTP/1.1 + JSON (docs/services-api.md) over a SQLite file in its data directory, or over a
+// Redis server that several instances share.
 #include <pthread.h>
 #include <signal.h>
 
@@ -12,7 +13,7 @@
 
 #include "services/Api.h"
 #include "services/HttpServer.h"
-#include "services/SqliteStorage.h"
+#include "services/OpenStore.h"
 
 namespace fs = std::filesystem;
 using namespace qw::services;
@@ -27,10 +28,14 @@ The quizworld online service: anonymous sign-in, player names and leaderboards o
   --data-dir DIR      where the database services.db lives (default
                       $XDG_DATA_HOME/quizworld-services, else ~/.local/share/quizworld-services)
   --config FILE       a JSON file with leaderboards, limits and rate limits (docs/services-api.md)
+  --store STORE       where the data lives: sqlite:PATH (default sqlite:DATA-DIR/services.db) or
+                      redis://HOST:PORT/DB, shared by every instance pointed at it; a Redis
+                      without "appendonly yes" and "appendfsync always" is refused
+  --allow-volatile    accept such a Redis anyway (a crash may lose acknowledged scores)
   --threads N         worker threads (default from the config, 4)
   --help              this text
 
-SIGINT or SIGTERM stops it: requests in flight are answered, then the database is closed.
+SIGINT or SIGTERM stops it: requests in flight are answered, then the store is closed.
 )";
 
 int Usage(const std::string& message) {
@@ -49,8 +54,9 @@ fs::path DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string> listen, configFile, dataDir;
+    std::optional<std::string> listen, configFile, dataDir, store;
     std::optional<int> threads;
+    bool allowVolatile = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -61,12 +67,16 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return std::nullopt;
             return std::string(argv[++i]);
         };
-        if (a == "--listen" || a == "--config" || a == "--data-dir" || a == "--threads") {
+        if (a == "--allow-volatile") {
+            allowVolatile = true;
+        } else if (a == "--listen" || a == "--config" || a == "--data-dir" || a == "--threads" ||
+                   a == "--store") {
             auto v = value();
             if (!v) return Usage(a + " needs a value");
             if (a == "--listen") listen = *v;
             if (a == "--config") configFile = *v;
             if (a == "--data-dir") dataDir = *v;
+            if (a == "--store") store = *v;
             if (a == "--threads") {
                 try {
                     std::size_t used = 0;
@@ -87,9 +97,11 @@ int main(int argc, char** argv) {
         if (listen) config.listen = *listen;
         if (threads) config.threads = *threads;
         const fs::path dir = dataDir ? fs::path(*dataDir) : DefaultDataDir();
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec) throw std::runtime_error("cannot create the data directory " + dir.string());
+        if (!store) {
+            std::error_code ec;
+            fs::create_directories(dir, ec);
+            if (ec) throw std::runtime_error("cannot create the data directory " + dir.string());
+        }
 
         // Signals are taken by one thread of their own, so no worker is interrupted.
         sigset_t signals;
@@ -98,12 +110,13 @@ int main(int argc, char** argv) {
         sigaddset(&signals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-        Service service(config, SqliteStorage::Open(dir / "services.db", config.threads));
+        const std::string storeName = store ? *store : "sqlite:" + (dir / "services.db").string();
+        Service service(config, OpenStore(storeName, {config.threads, allowVolatile}));
         Api api(service);
         HttpServer server(api, service.config(), config.listen);
-        std::printf("quizworld-services listening on http://%s:%d with %d threads, data in %s%s\n",
+        std::printf("quizworld-services listening on http://%s:%d with %d threads, store %s%s\n",
                     config.listen.substr(0, config.listen.rfind(':')).c_str(), server.port(),
-                    config.threads, dir.c_str(),
+                    config.threads, storeName.c_str(),
                     config.rateLimits.enabled ? "" : " (rate limits off)");
         std::fflush(stdout);
 

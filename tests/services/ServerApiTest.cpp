@@ -10,25 +10,28 @@
 #include <thread>
 
 #include "EngineTest.h"
+#include "RedisProcess.h"
 #include "ServerProcess.h"
 
 namespace qw::test {
 namespace {
 using nlohmann::json;
 
-std::string Credential(int n) {
-    std::string text = "device-" + std::to_string(n) + "-";
-    text.resize(40, 'x');
-    return text;
-}
-
-struct Player {
-    std::string id, token;
-};
-
-class ServerTest : public ::testing::Test {
+// Every test here runs against both stores: the SQLite file in the data directory, and a Redis
+// server of the test's own.
+class ServerTest : public ::testing::TestWithParam<std::string> {
   protected:
-    void Start(const json& config = nullptr) { server_.emplace(dir_.path(), config); }
+    void SetUp() override {
+        if (GetParam() != "redis") return;
+        if (!RedisProcess::Available()) GTEST_SKIP() << RedisProcess::kMissing;
+        redis_.emplace(dir_.path() / "redis");
+    }
+    void Start(const json& config = nullptr) {
+        server_.reset();
+        std::vector<std::string> options;
+        if (redis_) options = {"--store", redis_->url()};
+        server_.emplace(dir_.path(), config, options);
+    }
     std::string Url(const std::string& path) const { return server_->url() + path; }
     Player SignIn(int device) {
         Reply r = Call("POST", Url("/v1/auth/anonymous"),
@@ -52,10 +55,14 @@ class ServerTest : public ::testing::Test {
     }
 
     TempDir dir_;
+    std::optional<RedisProcess> redis_;
     std::optional<ServerProcess> server_;
 };
 
-TEST_F(ServerTest, TheApiAnswersItsHappyPaths) {
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values("sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(ServerTest, TheApiAnswersItsHappyPaths) {
     Start();
     EXPECT_EQ(Call("GET", Url("/healthz")).body, json({{"status", "ok"}}));
 
@@ -105,7 +112,7 @@ TEST_F(ServerTest, TheApiAnswersItsHappyPaths) {
     EXPECT_EQ(metrics.find(me.token), std::string::npos);
 }
 
-TEST_F(ServerTest, PagesComeFromTheTopWithTheDefaultSizeOfTen) {
+TEST_P(ServerTest, PagesComeFromTheTopWithTheDefaultSizeOfTen) {
     Start(json{{"rateLimits", {{"enabled", false}}}});
     std::vector<Player> players;
     for (int i = 0; i < 13; ++i) {
@@ -125,7 +132,7 @@ TEST_F(ServerTest, PagesComeFromTheTopWithTheDefaultSizeOfTen) {
     EXPECT_EQ(scores("?offset=200"), std::vector<double>{});
 }
 
-TEST_F(ServerTest, WritesNeedAValidTokenAndTouchOnlyTheirOwnPlayer) {
+TEST_P(ServerTest, WritesNeedAValidTokenAndTouchOnlyTheirOwnPlayer) {
     Start(json{{"sessionLifetimeSeconds", 2}});
     const Player a = SignIn(1), b = SignIn(2);
     ASSERT_EQ(Rename(a, "Anna").status, 200);
@@ -178,7 +185,7 @@ TEST_F(ServerTest, WritesNeedAValidTokenAndTouchOnlyTheirOwnPlayer) {
     EXPECT_EQ(wrong.text.find(Credential(2)), std::string::npos);
 }
 
-TEST_F(ServerTest, BadRequestsGetAClearFourHundredReason) {
+TEST_P(ServerTest, BadRequestsGetAClearFourHundredReason) {
     Start(json{{"rateLimits", {{"enabled", false}}}});
     const Player p = SignIn(1);
     const std::string scores = "/v1/leaderboards/fastest_time/scores";
@@ -251,7 +258,7 @@ std::string RawExchange(const std::string& url, const std::string& request, int 
     return answer;
 }
 
-TEST_F(ServerTest, SlowAndOversizedRequestsAreCutOff) {
+TEST_P(ServerTest, SlowAndOversizedRequestsAreCutOff) {
     Start(json{{"readTimeoutSeconds", 1}});
     // Half a request, then nothing: the connection is closed after the read time-out.
     const auto start = std::chrono::steady_clock::now();
@@ -276,7 +283,7 @@ TEST_F(ServerTest, SlowAndOversizedRequestsAreCutOff) {
               std::string::npos);
 }
 
-TEST_F(ServerTest, RateLimitsAnswer429WithRetryAfter) {
+TEST_P(ServerTest, RateLimitsAnswer429WithRetryAfter) {
     Start(json{{"rateLimits", {{"playerPerSecond", 2}, {"playerBurst", 5}}}});
     const Player p = SignIn(1);
     std::vector<long> statuses;
@@ -302,7 +309,7 @@ TEST_F(ServerTest, RateLimitsAnswer429WithRetryAfter) {
 }
 
 // The game's own pattern: three panels each fetching the list and the own rank once a second.
-TEST_F(ServerTest, TheGamesPollingStaysWithinTheDefaultLimits) {
+TEST_P(ServerTest, TheGamesPollingStaysWithinTheDefaultLimits) {
     Start();
     const Player p = SignIn(1);
     for (int second = 0; second < 3; ++second) {
@@ -321,7 +328,7 @@ TEST_F(ServerTest, TheGamesPollingStaysWithinTheDefaultLimits) {
     }
 }
 
-TEST_F(ServerTest, RanksFollowTheOrderWithEarlierArrivalFirstOnTies) {
+TEST_P(ServerTest, RanksFollowTheOrderWithEarlierArrivalFirstOnTies) {
     Start(json{{"rateLimits", {{"enabled", false}}},
                {"leaderboards",
                 {{{"id", "fastest_time"}},
@@ -356,7 +363,7 @@ TEST_F(ServerTest, RanksFollowTheOrderWithEarlierArrivalFirstOnTies) {
     EXPECT_EQ(Order(a, "latest"), (std::vector<std::string>{b.id, a.id}));
 }
 
-TEST_F(ServerTest, ARenameKeepsItsSuffixAndEqualNamesStayApart) {
+TEST_P(ServerTest, ARenameKeepsItsSuffixAndEqualNamesStayApart) {
     Start(json{{"rateLimits", {{"enabled", false}}}});
     const Player a = SignIn(1), b = SignIn(2);
     const std::string first = Rename(a, "Budi").body["playerName"];
@@ -373,7 +380,7 @@ TEST_F(ServerTest, ARenameKeepsItsSuffixAndEqualNamesStayApart) {
 }
 
 // Every score the server acknowledged is there after a kill -9 and a restart.
-TEST_F(ServerTest, AcknowledgedScoresSurviveAKill) {
+TEST_P(ServerTest, AcknowledgedScoresSurviveAKill) {
     Start(json{{"rateLimits", {{"enabled", false}}}});
     std::vector<Player> players;
     for (int i = 0; i < 8; ++i) players.push_back(SignIn(i));
@@ -416,7 +423,7 @@ TEST_F(ServerTest, AcknowledgedScoresSurviveAKill) {
     }
 }
 
-TEST_F(ServerTest, AStopAnswersInFlightRequestsAndExitsCleanly) {
+TEST_P(ServerTest, AStopAnswersInFlightRequestsAndExitsCleanly) {
     Start();
     const Player p = SignIn(1);
     ASSERT_EQ(Submit(p, "fastest_time", 12).status, 200);

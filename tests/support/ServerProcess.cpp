@@ -11,9 +11,11 @@
 
 namespace qw::test {
 
-ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const nlohmann::json& config) {
+ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const nlohmann::json& config,
+                             const std::vector<std::string>& options) {
     std::vector<std::string> args = {QW_SERVICES_EXECUTABLE, "--listen", "127.0.0.1:0",
                                      "--data-dir", dataDir.string()};
+    args.insert(args.end(), options.begin(), options.end());
     if (!config.is_null()) {
         std::filesystem::create_directories(dataDir);
         const auto file = dataDir / "config.json";
@@ -62,6 +64,12 @@ int ServerProcess::Stop() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Credential(int n) {
+    std::string text = "device-" + std::to_string(n) + "-";
+    text.resize(40, 'x');
+    return text;
 }
 
 namespace {

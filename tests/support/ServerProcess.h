@@ -14,8 +14,10 @@ namespace qw::test {
 class ServerProcess {
   public:
     // Starts the server and waits until it listens; `config` (if not null) is written to a file
-    // and passed with --config.
-    ServerProcess(const std::filesystem::path& dataDir, const nlohmann::json& config = nullptr);
+    // and passed with --config; `options` go on its command line as they are (as "--store" and
+    // a store).
+    ServerProcess(const std::filesystem::path& dataDir, const nlohmann::json& config = nullptr,
+                  const std::vector<std::string>& options = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
 
@@ -35,6 +37,13 @@ struct Reply {
     std::string text;
     std::string retryAfter, allow;
 };
+
+// A signed-in player as a test holds it.
+struct Player {
+    std::string id, token;
+};
+// A device credential of the form the service accepts, a different one for each `n`.
+std::string Credential(int n);
 
 // Blocking HTTP on one curl handle per thread; a `token` goes out as a Bearer token. A transport
 // failure gives status 0.

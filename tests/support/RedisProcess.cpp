@@ -1,0 +1,137 @@
+#include "RedisProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace qw::test {
+namespace {
+
+std::string Executable() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = dir + "/redis-server";
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+int FreePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(s);
+        throw std::runtime_error("no free port for redis-server");
+    }
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+// True once the server answers PING with PONG (not LOADING).
+bool Pong(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    bool pong = false;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(s, "PING\r\n", 6, MSG_NOSIGNAL) == 6) {
+        char answer[64] = {};
+        pong = recv(s, answer, sizeof answer - 1, 0) > 0 && std::string(answer) == "+PONG\r\n";
+    }
+    close(s);
+    return pong;
+}
+
+}  // namespace
+
+bool RedisProcess::Available() {
+    return !Executable().empty();
+}
+
+RedisProcess::RedisProcess(const std::filesystem::path& dir, bool durable)
+    : dir_(dir), durable_(durable), port_(FreePort()) {
+    std::filesystem::create_directories(dir_);
+    Start();
+}
+
+RedisProcess::~RedisProcess() {
+    Kill9();
+}
+
+void RedisProcess::Start() {
+    if (pid_ > 0) return;
+    std::vector<std::string> args = {Executable(),
+                                     "--port",
+                                     std::to_string(port_),
+                                     "--bind",
+                                     "127.0.0.1",
+                                     "--dir",
+                                     dir_.string(),
+                                     "--save",
+                                     "",
+                                     "--appendonly",
+                                     durable_ ? "yes" : "no",
+                                     "--appendfsync",
+                                     durable_ ? "always" : "everysec",
+                                     "--daemonize",
+                                     "no"};
+    const std::string log = (dir_ / "redis.log").string();
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Pong(port_)) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_ ||
+            std::chrono::steady_clock::now() > deadline) {
+            Kill9();
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            throw std::runtime_error("redis-server did not start on port " + std::to_string(port_) +
+                                     ":\n" + text.str());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void RedisProcess::Kill9() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+}  // namespace qw::test
