@@ -70,7 +70,8 @@ struct Player {
     PlayerController* controller = nullptr;
 };
 
-// The ground with its grass and beach pictures.
+// The island's ground (IslandMap) with its grass, beach and paths, and the walls along the shore
+// that keep the player out of the sea.
 void BuildTerrain(Scene& scene, const Art& art);
 // The player character: tag "Player", health, the 3D body over the terrain with the 2D capsule
 // that the zones see, sprite, animator, the two skins and the controller (its joystick is set by
@@ -81,7 +82,24 @@ SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayo
                            PlayerController& controller);
 // The joystick's base and knob, filling `panel`.
 Joystick& MakeJoystick(SceneObject& panel, const Art& art);
-// Trees, rocks (both in the player's way), signposts and flowers.
+// A kind of standing scenery: its picture, its size in the world, its shadow, and for what the
+// player cannot walk through a capsule standing on the ground (blockRadius) or a box reaching
+// back from the picture's foot (blockBox); a plant sways.
+struct Standing {
+    const char* name = "";
+    const char* picture = "";
+    int width = 0, height = 0;
+    float pixelsPerUnit = 100;
+    float shadowWidth = 0;  // 0: none
+    float blockRadius = 0;  // 0: no capsule
+    float blockHeight = 0;
+    Vector3 blockBox{};  // x 0: no box
+    bool sways = false;
+};
+// A piece of standing scenery at `position` (its foot), under `parent`.
+SceneObject& MakeStanding(SceneObject& parent, std::string name, Vector3 position,
+                          const Standing& kind, const Art& art);
+// Trees, palms, rocks and a boat (all in the player's way), signposts and flowers.
 void BuildScenery(Scene& scene, const Art& art);
 // Hearts that bob and glow; walking over one gives health.
 void BuildHealthPickups(Scene& scene, const Art& art);

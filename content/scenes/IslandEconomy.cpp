@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/scenes/IslandBuilders.h"
+#include "content/scenes/IslandMap.h"
 #include "data/SaveKeys.h"
 #include "economy/BadgeManager.h"
 #include "economy/ButtonGalery.h"
@@ -22,15 +23,22 @@ namespace qw::island {
 
 namespace {
 
-// Both zones are 4 × 4 areas on the ground, east and west of where the player starts.
-constexpr Vector3 kShopPosition{8, 0, 0};
-constexpr Vector3 kGatePosition{-8, 0, 0};
+// Both zones are 4 × 4 areas on the ground, east and west of where the player starts
+// (IslandMap), at the end of their paths.
 constexpr Vector2 kZoneSize{4, 4};
-// The characters stand at the far edge of their zone.
+// The characters stand at the far edge of their zone, in front of the hut and the arch.
 constexpr Vector3 kCharacterOffset{0, 0, 1.5f};
-// The gate keeper's sign floats above his head.
-constexpr Vector3 kSignOffset{0, 2.4f, 0};
-constexpr Color kSignColor{0.95f, 0.80f, 0.30f, 1.0f};
+// The chat robot stands beside the hut, inside the shop's zone, whose Chat button it answers.
+constexpr Vector3 kRobotOffset{1.8f, 0, 1.2f};
+// The gate's sign hangs in the arch over the keeper's head, a little in front of it.
+constexpr Vector3 kSignOffset{0, 2.3f, 1.3f};
+constexpr float kSignPixelsPerUnit = 110;
+
+const Standing kHut{"Hut", "scenery/hut.png", 320, 288, 72, 4.8f, 0, 0, {4.2f, 2.6f, 1.8f}};
+const Standing kArch{"Arch", "scenery/arch.png", 288, 288, 80, 3.8f, 0, 0, {3.6f, 2.6f, 0.5f}};
+const Standing kFence{"Fence", "scenery/fence.png", 224, 112, 80, 2.8f, 0, 0, {2.8f, 1.3f, 0.4f}};
+// Either side of the arch, their ends meeting its posts.
+constexpr float kFenceOffset = 3.6f / 2 + 2.8f / 2 - 0.2f;
 
 constexpr int kNpcWidth = 128, kNpcHeight = 192;
 // The art's characters are 192 pixels for 1.6 units.
@@ -195,6 +203,10 @@ void BuildShop(Scene& scene, SceneObject& canvas, const Kit& kit, const Player& 
     SceneObject& object = scene.CreateObject("Shop");
     object.transform().SetPosition(kShopPosition);
     Character(object, "Shopkeeper", kit.art, "shopkeeper");
+    Character(object, "ChatRobot", kit.art, "chat_robot")
+        .transform()
+        .SetLocalPosition(kRobotOffset);
+    MakeStanding(object, "Hut", kHutPosition, kHut, kit.art);
     Zone(object);
     Shop& zone = object.AddComponent<Shop>();
     ShopButton& shop = object.AddComponent<ShopButton>();
@@ -219,12 +231,16 @@ void BuildGate(Scene& scene, SceneObject& canvas, const Kit& kit, QuizGameUI& qu
     SceneObject& keeper = Character(object, "GateKeeper", kit.art, "gate_keeper");
     Zone(object);
     EnemyTextTrigger& gate = object.AddComponent<EnemyTextTrigger>();
+    MakeStanding(object, "Arch", kArchPosition, kArch, kit.art);
+    for (float side : {-1.0f, 1.0f})
+        MakeStanding(object, side < 0 ? "FenceWest" : "FenceEast",
+                     kArchPosition + Vector3{side * kFenceOffset, 0, 0}, kFence, kit.art);
 
     SceneObject& sign = scene.CreateObject("GateKeeperSign");
-    sign.AddComponent<SpriteRenderer>().SetColor(kSignColor);
+    sign.AddComponent<SpriteRenderer>(kit.art.Get("scenery/gate_sign.png", 192, 144));
     SpriteLook& look = sign.AddComponent<SpriteLook>();
     look.pivot = {0.5f, 0.5f};
-    look.plainSize = {0.5f, 0.5f};
+    look.pixelsPerUnit = kSignPixelsPerUnit;
     EnemyCanvasFollow& follow = sign.AddComponent<EnemyCanvasFollow>();
     follow.enemy = keeper;
     follow.offset = kSignOffset;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/scenes/IslandBuilders.h"
+#include "content/scenes/IslandMap.h"
 #include "core/GameController.h"
 #include "menus/Dialog.h"
 #include "menus/FPSDisplay.h"
@@ -24,9 +25,7 @@ namespace qw::island {
 namespace {
 
 // The guide stands beside the start, so the player begins inside his volume; the teacher a
-// short walk north-east (joystick (1, 1) for 1.2 s reaches her).
-constexpr Vector3 kGuidePosition{1.5f, 0, 0.5f};
-constexpr Vector3 kTeacherPosition{3, 0, 4.5f};
+// short walk north-east (joystick (1, 1) for 1.2 s reaches her). Their places are IslandMap's.
 constexpr Vector3 kGuideVolume{4, 3, 4};
 constexpr Vector3 kTeacherVolume{3, 3, 3};
 

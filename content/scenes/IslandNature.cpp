@@ -1,9 +1,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/scenes/IslandBuilders.h"
+#include "content/scenes/IslandMap.h"
 #include "platform/Camera.h"
 #include "platform/Physics2D.h"
 #include "platform/Sprites.h"
@@ -17,17 +19,31 @@ namespace qw::island {
 
 namespace {
 
-// The tokens, standing half a unit above the ground.
-const Vector3 kTokenPositions[] = {{3, 0.55f, 2.5f}, {-3, 0.55f, 3},    {6, 0.55f, -2},
-                                   {-6, 0.55f, -4},  {1.5f, 0.55f, 10}, {-8, 0.55f, 8}};
+// The tokens, on the paths a fraction of their length from their start, standing a little
+// above the ground.
+const std::pair<Path, float> kTokenPlaces[] = {{Path::Shop, 0.33f},    {Path::Gate, 0.33f},
+                                               {Path::Teacher, 0.18f}, {Path::North, 0.62f},
+                                               {Path::Teacher, 0.88f}, {Path::Hill, 0.3f}};
+constexpr float kTokenHeight = 0.55f;
 constexpr float kTokenRadius = 0.35f;
 constexpr float kTokenPixelsPerUnit = 110;
 
-// Plants in a ring around the start, away from the paths the characters stand on; placed by a
-// fixed sequence of our own so that building the scene draws nothing from the game's random
-// source.
-constexpr int kTufts = 34, kBushes = 8;
-constexpr float kPlantsFrom = 2.5f, kPlantsTo = 13;
+// Plants over the grass around the start, off the paths and the beach and clear of where the
+// characters and buildings stand; placed by a fixed sequence of our own so that building the
+// scene draws nothing from the game's random source.
+constexpr int kTufts = 48, kBushes = 14;
+constexpr float kPlantsFrom = 2.5f, kPlantsTo = 15;
+constexpr float kPlantsInland = 4.5f;   // the sand ends about here
+constexpr float kPlantsOffPath = 0.5f;  // beyond a path's edge
+constexpr float kBushShadowWidth = 1.3f;
+// Room kept free round the characters, the hut and the arch.
+const Vector3 kKeptClear[] = {kGuidePosition,
+                              kTeacherPosition,
+                              kHutPosition,
+                              kArchPosition,
+                              kShopPosition + Vector3{0, 0, 1.5f},
+                              kGatePosition + Vector3{0, 0, 1.5f}};
+constexpr float kClearRadius = 2.2f;
 
 constexpr float kActorRadius = 1.3f;
 constexpr float kActorStrength = 12;
@@ -45,28 +61,49 @@ void BuildTokens(Scene& scene, const Art& art) {
     SceneObject& root = scene.CreateObject("Tokens");
     const TokenLook look{art, kTokenPixelsPerUnit, kTokenRadius, art.Get("fx/shadow.png", 128, 48)};
     int number = 0;
-    for (const Vector3& position : kTokenPositions)
-        MakeToken(root, "Token" + std::to_string(++number), position, look);
+    for (const auto& [path, fraction] : kTokenPlaces) {
+        const Vector2 at = AlongPath(path, fraction);
+        MakeToken(root, "Token" + std::to_string(++number),
+                  {at.x, GroundHeight(at.x, at.y) + kTokenHeight, at.y}, look);
+    }
     scene.CreateObject("TokenController").AddComponent<TokenController>();
+}
+
+bool PlantFits(Vector2 p) {
+    if (Inland(p.x, p.y) < kPlantsInland || DistanceFromPaths(p.x, p.y) < kPlantsOffPath)
+        return false;
+    for (const Vector3& clear : kKeptClear)
+        if (std::hypot(p.x - clear.x, p.y - clear.z) < kClearRadius) return false;
+    return true;
 }
 
 void BuildPlants(Scene& scene, const Art& art) {
     SceneObject& root = scene.CreateObject("Plants");
     const Sprite tuft = art.Get("foliage/grass_tuft.png", 96, 64);
     const Sprite bush = art.Get("foliage/bush.png", 160, 128);
+    const Sprite shadow = art.Get("fx/shadow.png", 128, 48);
     std::uint32_t state = 20261223u;
     for (int i = 0; i < kTufts + kBushes; ++i) {
         const bool isBush = i >= kTufts;
-        const float angle = Scatter(state) * 6.2831853f;
-        const float distance = kPlantsFrom + Scatter(state) * (kPlantsTo - kPlantsFrom);
+        Vector2 at;
+        // A few draws until one lands on free grass; the sequence is fixed, so is the result.
+        for (int attempt = 0; attempt < 24; ++attempt) {
+            const float angle = Scatter(state) * 6.2831853f;
+            const float distance = kPlantsFrom + Scatter(state) * (kPlantsTo - kPlantsFrom);
+            at = {std::cos(angle) * distance, std::sin(angle) * distance};
+            if (PlantFits(at)) break;
+        }
         SceneObject& plant = root.CreateChild((isBush ? "Bush" : "Grass") + std::to_string(i));
-        plant.transform().SetPosition(
-            {std::cos(angle) * distance, 0.0f, std::sin(angle) * distance});
+        plant.transform().SetPosition({at.x, GroundHeight(at.x, at.y), at.y});
         SpriteRenderer& renderer = plant.AddComponent<SpriteRenderer>(isBush ? bush : tuft);
         if (!(isBush ? bush : tuft)) renderer.SetColor({0.36f, 0.66f, 0.32f, 1});
         SpriteLook& look = plant.AddComponent<SpriteLook>();
         look.pixelsPerUnit = isBush ? 115 : 120;
         look.foliage = true;
+        if (isBush) {
+            look.shadow = shadow;
+            look.shadowWidth = kBushShadowWidth;
+        }
     }
 }
 

@@ -1,8 +1,11 @@
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/scenes/IslandBuilders.h"
+#include "content/scenes/IslandMap.h"
 #include "economy/HealthCollectible.h"
 #include "platform/Camera.h"
 #include "platform/Physics2D.h"
@@ -14,13 +17,17 @@ namespace qw::island {
 
 namespace {
 
-// The ground: a grid of 21 × 21 heights, 2 units apart, centred on the origin. Flat at 0 where
-// the player starts and around the shop and the gate; to the north (negative z) it climbs a
-// ramp onto a plateau one unit high.
-constexpr int kTerrainSamples = 21;
-constexpr float kTerrainCell = 2.0f;
+// The ground: a grid of heights one unit apart, centred on the origin, reaching out under the
+// sea all round the island (IslandMap).
+constexpr int kTerrainSamples = 51;
+constexpr float kTerrainCell = 1.0f;
 constexpr float kTerrainHalf = (kTerrainSamples - 1) * kTerrainCell / 2;
-constexpr float kPlateauHeight = 1.0f;
+constexpr float kShoreBlend = 0.08f;  // of height, where grass turns to sand
+
+// The shoreline's walls: boxes standing on the line the player may walk to, each a piece of a
+// polygon round the island.
+constexpr int kShoreWalls = 72;
+constexpr float kWallThickness = 1.0f, kWallHeight = 4.0f;
 
 constexpr float kPlayerSpeed = 4.0f;
 // The origin sits at the feet, where the sprite's pivot is; the body's capsule is raised above
@@ -43,14 +50,10 @@ constexpr Color kPickupColor{0.90f, 0.25f, 0.30f, 1.0f};
 constexpr int kHeartFrames = 8;
 constexpr float kHeartFrameRate = 8;
 constexpr float kHeartPixelsPerUnit = 100;
-const Vector3 kPickupPositions[] = {{0, 0.5f, 6}, {4, 0.5f, 8}, {-4, 0.5f, 8}};
-
-float TerrainHeight(int row) {
-    // Row r lies at z = 2r - 20: the first rows are the northern edge.
-    if (row <= 3) return kPlateauHeight;
-    if (row == 4) return kPlateauHeight / 2;
-    return 0;
-}
+constexpr float kPickupHeight = 0.5f;
+// Along the paths: north of the start, past the teacher, and half-way up the hill.
+const std::pair<Path, float> kPickupPlaces[] = {
+    {Path::North, 0.38f}, {Path::Teacher, 0.62f}, {Path::Hill, 0.55f}};
 
 // Idle and a four-frame walk loop, switched by "Speed"; the two skins differ only in pictures.
 std::shared_ptr<AnimatorController> SkinController(const Art& art, const std::string& skin) {
@@ -89,16 +92,43 @@ void BuildTerrain(Scene& scene, const Art& art) {
     terrain.SetLayer(kTerrainLayer);
     terrain.transform().SetPosition({-kTerrainHalf, 0, -kTerrainHalf});
     std::vector<float> heights;
+    heights.reserve(kTerrainSamples * kTerrainSamples);
     for (int row = 0; row < kTerrainSamples; ++row)
         for (int column = 0; column < kTerrainSamples; ++column)
-            heights.push_back(TerrainHeight(row));
+            heights.push_back(GroundHeight(column * kTerrainCell - kTerrainHalf,
+                                           row * kTerrainCell - kTerrainHalf));
     terrain.AddComponent<TerrainCollider3D>().SetHeightfield(
         kTerrainSamples, kTerrainSamples, std::move(heights), {kTerrainCell, kTerrainCell});
     TerrainLook& look = terrain.AddComponent<TerrainLook>();
     look.ground = art.Get("terrain/grass.png", 256, 256);
     look.shore = art.Get("terrain/sand.png", 256, 256);
     look.tileSize = 5;
-    look.shoreWidth = 4;
+    look.shoreWidth = 1;  // the grid's own edge lies deep under the sea
+    look.shoreLevel = kSandLevel;
+    look.shoreBlend = kShoreBlend;
+    look.seaLevel = kSeaLevel;
+    look.path = art.Get("terrain/path.png", 256, 256);
+    look.paths = Paths();
+
+    SceneObject& shoreline = scene.CreateObject("Shoreline");
+    for (int i = 0; i < kShoreWalls; ++i) {
+        constexpr float kTurn = 6.2831853f / kShoreWalls;
+        const Vector2 a = CoastPoint(i * kTurn, kWalkableInland);
+        const Vector2 b = CoastPoint((i + 1) * kTurn, kWalkableInland);
+        const Vector2 along = b - a;
+        const float length = std::hypot(along.x, along.y);
+        // The wall's inner face lies on the line; it stands out towards the sea.
+        const Vector2 outward = Vector2{along.y, -along.x} / length;
+        const Vector2 middle = (a + b) * 0.5f + outward * (kWallThickness / 2);
+        SceneObject& wall = shoreline.CreateChild("Wall" + std::to_string(i));
+        wall.transform().SetPosition({middle.x, GroundHeight(middle.x, middle.y), middle.y});
+        wall.transform().SetRotation(
+            Quaternion::Euler(0, -std::atan2(along.y, along.x) * 57.2957795f, 0));
+        BoxCollider3D& box = wall.AddComponent<BoxCollider3D>();
+        // A little longer than its piece, so the corners between walls are closed.
+        box.SetSize({length + 0.4f, kWallHeight, kWallThickness});
+        box.SetCenter({0, kWallHeight / 2 - 1, 0});
+    }
 }
 
 Player BuildPlayer(Scene& scene, const Art& art) {
@@ -181,9 +211,10 @@ void BuildHealthPickups(Scene& scene, const Art& art) {
             frames.push_back(s);
     const Sprite shadow = art.Get("fx/shadow.png", 128, 48);
     int number = 0;
-    for (const Vector3& position : kPickupPositions) {
+    for (const auto& [path, fraction] : kPickupPlaces) {
         SceneObject& pickup = root.CreateChild("Pickup" + std::to_string(++number));
-        pickup.transform().SetPosition(position);
+        const Vector2 at = AlongPath(path, fraction);
+        pickup.transform().SetPosition({at.x, GroundHeight(at.x, at.y) + kPickupHeight, at.y});
         SpriteRenderer& sprite = pickup.AddComponent<SpriteRenderer>();
         SpriteLook& look = pickup.AddComponent<SpriteLook>();
         look.pivot = {0.5f, 0.5f};

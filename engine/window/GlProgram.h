@@ -16,6 +16,10 @@ unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, co
 // bound to the current vertex array. `quads` is at most 16384.
 unsigned BuildQuadIndexBuffer(std::size_t quads);
 
+// A new 2D texture, bound, that samples linearly and clamps at its edges (a video frame, a
+// coverage mask): its pixels still to be uploaded.
+unsigned NewClampedTexture();
+
 // One attribute of a vertex: `components` values of `type` (a GL type such as GL_FLOAT) at
 // `offset`, scaled to 0..1 when `normalized`.
 struct VertexAttribute {

@@ -8,6 +8,7 @@
 
 #include "engine/physics3d/ShownTerrains.h"
 #include "engine/window/GlProgram.h"
+#include "engine/window/PathMask.h"
 
 namespace qw::engine {
 
@@ -18,37 +19,69 @@ layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in float edgeDistance;
 uniform mat4 viewProjection;
+out vec3 fragmentWorld;
 out vec3 fragmentNormal;
 out vec2 fragmentUv;
 out float fragmentEdge;
 void main() {
     gl_Position = viewProjection * vec4(position, 1.0);
+    fragmentWorld = position;
     fragmentNormal = normal;
     fragmentUv = uv;
     fragmentEdge = edgeDistance;
 }
 )";
 // Sunlight with a generous ambient part, so flat ground shows its picture at about its own
-// colours; the shore's line wobbles a little so the coast does not look ruled.
+// colours; the shore's line wobbles a little so the coast does not look ruled. A path covers the
+// ground where its mask passes the middle and darkens a thin rim outside that; the ground just
+// above the sea is darker (wet) and, at the water's edge, foam white.
 constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 fragmentWorld;
 in vec3 fragmentNormal;
 in vec2 fragmentUv;
 in float fragmentEdge;
 uniform sampler2D ground;
 uniform sampler2D shore;
+uniform sampler2D pathMask;
+uniform sampler2D path;
 uniform vec4 tint;
 uniform float shoreWidth;
 uniform int hasShore;
+uniform int hasShoreLevel;
+uniform float shoreLevel;
+uniform float shoreBlend;
+uniform int hasPath;
+uniform vec2 maskOrigin;
+uniform vec2 maskSize;
+uniform int hasSea;
+uniform float seaLevel;
 uniform vec3 towardsLight;
 out vec4 outColor;
 void main() {
     vec4 colour = texture(ground, fragmentUv);
+    float wobble = 0.35 * sin(fragmentUv.x * 2.3 + fragmentUv.y * 0.7) +
+                   0.25 * sin(fragmentUv.y * 3.1 - fragmentUv.x * 1.3);
     if (hasShore == 1) {
-        float wobble = 0.35 * sin(fragmentUv.x * 2.3 + fragmentUv.y * 0.7) +
-                       0.25 * sin(fragmentUv.y * 3.1 - fragmentUv.x * 1.3);
         float edge = fragmentEdge + wobble * shoreWidth * 0.25;
         float sand = 1.0 - smoothstep(0.45 * shoreWidth, shoreWidth, edge);
+        if (hasShoreLevel == 1) {
+            float height = fragmentWorld.y + wobble * shoreBlend * 0.6;
+            sand = max(sand, 1.0 - smoothstep(shoreLevel - shoreBlend, shoreLevel, height));
+        }
         colour = mix(colour, texture(shore, fragmentUv), sand);
+    }
+    if (hasPath == 1) {
+        float m = texture(pathMask, (fragmentWorld.xz - maskOrigin) / maskSize).r;
+        float inside = smoothstep(0.47, 0.56, m);
+        float rim = smoothstep(0.28, 0.47, m) * (1.0 - inside);
+        colour.rgb *= 1.0 - 0.25 * rim;
+        colour = mix(colour, texture(path, fragmentUv), inside);
+    }
+    if (hasSea == 1) {
+        float above = fragmentWorld.y - seaLevel;
+        colour.rgb *= mix(0.8, 1.0, smoothstep(0.02, 0.14, above));
+        float foam = 1.0 - smoothstep(0.0, 0.035, above);
+        colour.rgb = mix(colour.rgb, vec3(0.96, 0.98, 1.0), 0.85 * foam);
     }
     float light = 0.62 + 0.45 * max(dot(normalize(fragmentNormal), towardsLight), 0.0);
     outColor = vec4(colour.rgb * tint.rgb * light, 1.0);
@@ -60,6 +93,8 @@ const Vector3 kTowardsLight =
     Vector3{-0.35f, 1.0f, -0.45f} / Vector3{-0.35f, 1.0f, -0.45f}.Length();
 // How far below the sea the shore's walls reach, so no gap shows at their foot.
 constexpr float kSkirtBelowSea = 0.5f;
+// Texels of a path mask per world unit: a path's edge stays smooth from the player's camera.
+constexpr float kPathMaskDensity = 8;
 
 // Where the light comes from: against the forward axis of the scene's sun, when it has one.
 Vector3 TowardsLight(const Scene& scene) {
@@ -88,9 +123,19 @@ TerrainDrawer::TerrainDrawer() {
     shoreWidthUniform_ = glGetUniformLocation(program_, "shoreWidth");
     hasShoreUniform_ = glGetUniformLocation(program_, "hasShore");
     lightUniform_ = glGetUniformLocation(program_, "towardsLight");
+    hasShoreLevelUniform_ = glGetUniformLocation(program_, "hasShoreLevel");
+    shoreLevelUniform_ = glGetUniformLocation(program_, "shoreLevel");
+    shoreBlendUniform_ = glGetUniformLocation(program_, "shoreBlend");
+    hasPathUniform_ = glGetUniformLocation(program_, "hasPath");
+    maskOriginUniform_ = glGetUniformLocation(program_, "maskOrigin");
+    maskSizeUniform_ = glGetUniformLocation(program_, "maskSize");
+    hasSeaUniform_ = glGetUniformLocation(program_, "hasSea");
+    seaLevelUniform_ = glGetUniformLocation(program_, "seaLevel");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "ground"), 0);
     glUniform1i(glGetUniformLocation(program_, "shore"), 1);
+    glUniform1i(glGetUniformLocation(program_, "pathMask"), 2);
+    glUniform1i(glGetUniformLocation(program_, "path"), 3);
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -107,11 +152,34 @@ TerrainDrawer::~TerrainDrawer() {
 }
 
 void TerrainDrawer::Release(Mesh& mesh) {
+    ReleaseMask(mesh);
     if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
     if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
     if (mesh.vertexArray) glDeleteVertexArrays(1, &mesh.vertexArray);
     mesh.indexBuffer = mesh.vertexBuffer = mesh.vertexArray = 0;
     mesh.indexCount = 0;
+}
+
+void TerrainDrawer::ReleaseMask(Mesh& mesh) {
+    if (mesh.pathMask) glDeleteTextures(1, &mesh.pathMask);
+    mesh.pathMask = 0;
+    mesh.maskPaths.clear();
+}
+
+// The mask is made again only when the paths or the ground under them changed, so a steady
+// frame compares the paths and allocates nothing.
+void TerrainDrawer::UpdateMask(Mesh& mesh, const std::vector<GroundPath>& paths) {
+    if (mesh.pathMask && mesh.maskPaths == paths) return;
+    ReleaseMask(mesh);
+    const PathMask mask = BuildPathMask(paths, mesh.lo, mesh.hi, kPathMaskDensity);
+    mesh.pathMask = NewClampedTexture();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mask.width, mask.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 mask.values.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    mesh.maskPaths = paths;
+    mesh.maskOrigin = mask.origin;
+    mesh.maskSize = mask.size;
 }
 
 TerrainDrawer::Mesh& TerrainDrawer::MeshOf(const TerrainCollider3D& terrain, const Key& key) {
@@ -156,6 +224,15 @@ void TerrainDrawer::Upload(Mesh& mesh, const TerrainMeshData& data) {
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     mesh.indexCount = static_cast<int>(data.indices.size());
+    // The ground's extent on x and z, which a path mask covers; a new shape needs a new mask.
+    ReleaseMask(mesh);
+    mesh.lo = mesh.hi = {};
+    for (std::size_t i = 0; i < data.vertices.size(); ++i) {
+        const Vector3 p = data.vertices[i].position;
+        if (i == 0) mesh.lo = mesh.hi = {p.x, p.z};
+        mesh.lo = {std::min(mesh.lo.x, p.x), std::min(mesh.lo.y, p.z)};
+        mesh.hi = {std::max(mesh.hi.x, p.x), std::max(mesh.hi.y, p.z)};
+    }
 }
 
 void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
@@ -185,6 +262,10 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
                 look && look->sea ? look->seaLevel - kSkirtBelowSea : -INFINITY};
         Mesh& mesh = MeshOf(*terrain, key);
         mesh.seen = true;
+        if (look && look->path && !look->paths.empty())
+            UpdateMask(mesh, look->paths);
+        else if (mesh.pathMask)
+            ReleaseMask(mesh);
         DrawMesh(mesh, look);
     }
     // Meshes of terrains that are gone, hidden or switched off this frame.
@@ -202,8 +283,13 @@ void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
     if (mesh.indexCount == 0) return;
     const unsigned ground = look && look->ground ? textures_.Get(look->ground->path) : 0;
     const unsigned shore = look && look->shore ? textures_.Get(look->shore->path) : 0;
+    const unsigned path = look && look->path && mesh.pathMask ? textures_.Get(look->path->path) : 0;
     const Color tint =
         ground ? (look ? look->tint : Color::White()) : (look ? look->tint : kPlainGround);
+    glActiveTexture(GL_TEXTURE3);
+    SetRepeat(path ? path : white_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, path ? mesh.pathMask : white_);
     glActiveTexture(GL_TEXTURE1);
     SetRepeat(shore ? shore : white_);
     glActiveTexture(GL_TEXTURE0);
@@ -211,6 +297,17 @@ void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
     glUniform4f(tintUniform_, tint.r, tint.g, tint.b, 1);
     glUniform1i(hasShoreUniform_, shore ? 1 : 0);
     glUniform1f(shoreWidthUniform_, look ? std::max(1e-3f, look->shoreWidth) : 1.0f);
+    const bool byLevel = shore && look->shoreLevel && std::isfinite(*look->shoreLevel);
+    glUniform1i(hasShoreLevelUniform_, byLevel ? 1 : 0);
+    glUniform1f(shoreLevelUniform_, byLevel ? *look->shoreLevel : 0.0f);
+    glUniform1f(shoreBlendUniform_, look ? std::max(1e-3f, look->shoreBlend) : 1.0f);
+    glUniform1i(hasPathUniform_, path ? 1 : 0);
+    glUniform2f(maskOriginUniform_, mesh.maskOrigin.x, mesh.maskOrigin.y);
+    glUniform2f(maskSizeUniform_, std::max(mesh.maskSize.x, 1e-3f),
+                std::max(mesh.maskSize.y, 1e-3f));
+    const bool sea = look && look->sea;
+    glUniform1i(hasSeaUniform_, sea ? 1 : 0);
+    glUniform1f(seaLevelUniform_, sea ? look->seaLevel : 0.0f);
     glBindVertexArray(mesh.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;

@@ -45,16 +45,25 @@ class TerrainDrawer {
         unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
         bool seen = false;
+        Vector2 lo{}, hi{};  // the ground's extent on world x and z
+        // The paths' coverage over [maskOrigin, maskOrigin + maskSize], and the paths it shows.
+        unsigned pathMask = 0;
+        std::vector<GroundPath> maskPaths{};
+        Vector2 maskOrigin{}, maskSize{};
     };
 
     Mesh& MeshOf(const TerrainCollider3D& terrain, const Key& key);
     static void Upload(Mesh& mesh, const TerrainMeshData& data);
     static void Release(Mesh& mesh);
+    static void ReleaseMask(Mesh& mesh);
+    static void UpdateMask(Mesh& mesh, const std::vector<GroundPath>& paths);
     void DrawMesh(const Mesh& mesh, const TerrainLook* look);
 
     unsigned program_ = 0;
     int viewProjectionUniform_ = -1, tintUniform_ = -1, shoreWidthUniform_ = -1,
-        hasShoreUniform_ = -1, lightUniform_ = -1;
+        hasShoreUniform_ = -1, lightUniform_ = -1, hasShoreLevelUniform_ = -1,
+        shoreLevelUniform_ = -1, shoreBlendUniform_ = -1, hasPathUniform_ = -1,
+        maskOriginUniform_ = -1, maskSizeUniform_ = -1, hasSeaUniform_ = -1, seaLevelUniform_ = -1;
     unsigned white_ = 0;
     SeaDrawer sea_;
     std::vector<Mesh> meshes_;

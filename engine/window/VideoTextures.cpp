@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/window/GlProgram.h"
 #include "platform/Clock.h"
 
 namespace qw::engine {
@@ -71,12 +72,7 @@ VideoTextures::Picture VideoTextures::Get(const VideoPlayer& player) {
     const VideoFrame* frame = entry.decoder->FrameAt(position->seconds);
     if (!frame) return {};
     if (!entry.texture) {
-        glGenTextures(1, &entry.texture);
-        glBindTexture(GL_TEXTURE_2D, entry.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        entry.texture = NewClampedTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frame->width, frame->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
         entry.serial = 0;

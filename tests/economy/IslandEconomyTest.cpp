@@ -189,7 +189,8 @@ TEST_F(IslandEconomyTest, TheGateKeepersSignFollowsHim) {
     sign.transform().SetLocalScale({2, 2, 2});
     keeper.transform().SetPosition({-3, 0.5f, 4});
     Step();
-    EXPECT_EQ(sign.transform().position(), (Vector3{-3, 2.9f, 4}));
+    // It hangs in the arch over the keeper's head.
+    EXPECT_EQ(sign.transform().position(), (Vector3{-3, 0.5f, 4} + Vector3{0, 2.3f, 1.3f}));
     EXPECT_EQ(sign.transform().localScale(), (Vector3{2, 2, 2}));
 }
 

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "WindowTest.h"
+#include "content/scenes/IslandMap.h"
 #include "content/scenes/IslandScene.h"
 #include "engine/window/UiTree.h"
 #include "engine/window/WorldView.h"
@@ -111,12 +113,21 @@ class IslandDrawingTest : public WindowTest {
     }
 };
 
+// Everything that stands on the island and the interface hidden, so the ground shows alone.
+void HideAllButTheGround() {
+    for (const char* path : {"Canvas", "Scenery", "Plants", "Tokens", "HealthPickups", "Shop",
+                             "LevelGate", "GateKeeperSign", "Guide", "QuizTeacher", "Player"})
+        if (SceneObject* o = SceneManager::ActiveScene().Find(path)) o->SetActive(false);
+}
+
 TEST_F(IslandDrawingTest, GroundIsDrawnAsTexturedGrassWhereTheCameraLooks) {
     LoadIsland();
-    const float w = static_cast<float>(window_->DrawableWidth());
-    const float h = static_cast<float>(window_->DrawableHeight());
-    // A band across the middle of the screen, left of the player, clear of the UI.
-    const ScreenRect band{w * 0.28f, h * 0.35f, w * 0.14f, h * 0.25f};
+    HideAllButTheGround();
+    Step();
+    // A patch of grass north-west of the start, between the gate's and the north path.
+    const Vector2 grass = OnScreen({-3.5f, 0, 3});
+    const float scale = static_cast<float>(window_->DrawableHeight()) / 720.0f;
+    const ScreenRect band{grass.x - 40 * scale, grass.y - 25 * scale, 80 * scale, 50 * scale};
     auto shown = Capture();
     int green = 0, shades = 0;
     Color last{};
@@ -132,13 +143,40 @@ TEST_F(IslandDrawingTest, GroundIsDrawnAsTexturedGrassWhereTheCameraLooks) {
     // A picture, not one flat colour.
     EXPECT_GT(shades, samples / 4);
 
-    // Without the ground, and the plants and tokens that stand on it, the band is empty.
+    // Without the ground the band is empty: no sea either, which the ground's look brings.
     Object("Terrain").SetActive(false);
-    Object("Plants").SetActive(false);
-    Object("Tokens").SetActive(false);
     Step();
     EXPECT_EQ(CountNear(Capture(), band, clearColor(), 0.02f),
               static_cast<int>(band.width) * static_cast<int>(band.height));
+}
+
+TEST_F(IslandDrawingTest, PathsBeachAndSeaShowWhereTheMapPutsThem) {
+    LoadIsland();
+    HideAllButTheGround();
+    Step();
+    const auto shown = Capture();
+    // The colour where the ground (or the sea over it) is seen at (x, z).
+    auto colourAt = [&](Vector2 ground) {
+        const float y = std::max(island::GroundHeight(ground.x, ground.y), island::kSeaLevel);
+        const Vector2 p = OnScreen({ground.x, y, ground.y});
+        return shown.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // The shop's path east of the start: trodden earth, warm and not green.
+    const Color path = colourAt(island::AlongPath(island::Path::Shop, 0.35f));
+    EXPECT_GT(path.r, path.g);
+    EXPECT_GT(path.g, path.b);
+    EXPECT_GT(path.r - path.b, 0.2f);
+    // The beach ahead of the start, then the sea beyond it.
+    constexpr float kNorth = 1.5707963f;
+    const Color sand = colourAt(island::CoastPoint(kNorth, 2));
+    EXPECT_GT(sand.r, 0.7f);
+    EXPECT_GT(sand.r, sand.b + 0.15f);
+    EXPECT_GT(sand.r, sand.g);
+    const Color sea = colourAt(island::CoastPoint(kNorth, -3));
+    EXPECT_GT(sea.b, sea.r + 0.15f);
+    // Grass between the north and the teacher's path, green.
+    const Color grass = colourAt({2, 7.5f});
+    EXPECT_GT(grass.g, grass.r + 0.05f);
 }
 
 TEST_F(IslandDrawingTest, PlayerSpriteIsDrawnAtItsPlaceAndMirroredByFlipX) {

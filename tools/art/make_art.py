@@ -13,6 +13,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import buildings  # noqa: E402
 import characters  # noqa: E402
 import explore  # noqa: E402
 import items  # noqa: E402
@@ -51,7 +52,8 @@ GROUPS = [
      f"label.", lambda: ui.ui_frames() + items.coin_frames()),
     ("fx", "shadow 128 x 48: a soft dark ellipse for under a character's feet.",
      items.shadow_frames),
-    ("terrain", "Ground textures, 256 x 256, seamless in both directions: grass and sand.",
+    ("terrain", "Ground textures, 256 x 256, seamless in both directions: grass, sand and the "
+     "trodden earth of the paths.",
      terrain.terrain_frames),
     ("explore", "The side-view course. ground_top (a grass lip over dirt) and ground_fill (dirt) "
      "are 128 x 128 tiles, seamless across (fill also down); water_0 to _3 a 128 x 128 water tile "
@@ -63,9 +65,12 @@ GROUPS = [
     ("foliage", "Island plants that bend around the player: grass_tuft 96 x 64 and bush "
      "160 x 128, rooted on their bottom rows.", explore.foliage_frames),
     ("scenery", "The island's standing scenery, each rooted on its bottom rows: tree 160 x 224, "
-     "pine 128 x 224, rock 128 x 96, signpost 96 x 144, flower_0 to _2 48 x 48; and the health "
-     "pickup heart_0 to _7, 64 x 64, a heart that bobs and glows over the loop (about 8 frames "
-     "per second).", scenery.scenery_frames),
+     "pine 128 x 224, palm 192 x 256, rock 128 x 96, signpost 96 x 144, flower_0 to _2 48 x 48, "
+     "boat 192 x 96; the shop's hut 320 x 288, the level gate's arch 288 x 288 with fence "
+     "224 x 112 beside it and gate_sign 192 x 144 (hung from its top edge, drawn centred on its "
+     "place); and the health pickup heart_0 to _7, 64 x 64, a heart that bobs and glows over the "
+     "loop (about 8 frames per second).",
+     lambda: scenery.scenery_frames() + buildings.building_frames()),
 ]
 
 

@@ -1,5 +1,5 @@
-"""The island's standing scenery and the health pickup: trees, rocks, flowers, a signpost and the
-heart that bobs and glows."""
+"""The island's standing scenery and the health pickup: trees, palms, rocks, flowers, a signpost
+and the heart that bobs and glows."""
 
 import math
 
@@ -100,8 +100,43 @@ def heart(i):
     return image
 
 
+PALM_TRUNK = hex_colour("b08456")
+PALM_LEAF = hex_colour("5cbf4a")
+
+
+def palm():
+    """A palm leaning over the beach, 192 x 256, its trunk's foot on the bottom rows."""
+    c = Canvas(192, 256)
+    # The trunk: rings along a gentle curve from the foot to the crown.
+    ring = 14
+    for k in range(ring, -1, -1):
+        t = k / ring
+        x = 92 + 26 * math.sin(t * 1.3) - 8 * t
+        y = 250 - t * 170
+        r = 11 - 3.5 * t
+        c.ellipse(x, y, r + 1, 8, PALM_TRUNK, outline_of(PALM_TRUNK), 2)
+        c.line([(x - r * 0.7, y - 2), (x + r * 0.4, y - 2)], shade(PALM_TRUNK, 0.2), 2)
+    crown = (110, 78)
+    # Fronds: each a leaf bent down from the crown, with a light rib.
+    for angle, length, droop in ((200, 84, 30), (160, 80, 34), (235, 70, 16), (305, 70, 16),
+                                 (340, 86, 30), (20, 82, 36), (270, 56, 6)):
+        a = math.radians(angle)
+        tip = (crown[0] + math.cos(a) * length, crown[1] + math.sin(a) * length * 0.55 + droop)
+        mid = (crown[0] + math.cos(a) * length * 0.55,
+               crown[1] + math.sin(a) * length * 0.35 - 6 + droop * 0.2)
+        nx, ny = -(tip[1] - crown[1]), tip[0] - crown[0]
+        n = math.hypot(nx, ny) or 1
+        nx, ny = nx / n * 13, ny / n * 13
+        leaf = [crown, (mid[0] + nx, mid[1] + ny), tip, (mid[0] - nx, mid[1] - ny)]
+        c.polygon(leaf, PALM_LEAF, outline_of(PALM_LEAF), 2.5)
+        c.line([crown, mid, tip], shade(PALM_LEAF, 0.3), 2)
+    for dx, dy in ((-8, 8), (6, 10), (-1, 16)):
+        c.circle(crown[0] + dx, crown[1] + dy, 7, hex_colour("8d6e63"), outline_of(BARK), 2)
+    return c.result()
+
+
 def scenery_frames():
-    out = [("scenery/tree.png", tree()), ("scenery/pine.png", pine()),
+    out = [("scenery/tree.png", tree()), ("scenery/pine.png", pine()), ("scenery/palm.png", palm()),
            ("scenery/rock.png", rock()), ("scenery/signpost.png", signpost())]
     out += [(f"scenery/flower_{i}.png", flower(i)) for i in range(len(PETALS))]
     out += [(f"scenery/heart_{i}.png", heart(i)) for i in range(HEART_FRAMES)]

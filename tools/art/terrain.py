@@ -42,6 +42,16 @@ def _blotches(img, rng, base, count, spread):
     img.alpha_composite(layer)
 
 
+def _speckles(rng, d, count, radii, dark, light, dark_share):
+    """Small grains scattered over the tile: `dark_share` of them dark, the rest light."""
+    for _ in range(count):
+        x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
+        r = rng.uniform(*radii)
+        colour = dark if rng.random() < dark_share else light
+        _wrapped(lambda dx, dy: d.ellipse([(x + dx - r) * SS, (y + dy - r) * SS,
+                                           (x + dx + r) * SS, (y + dy + r) * SS], fill=colour))
+
+
 def _ground(seed, base, blotches, spread):
     """A fresh tile of the base colour with soft lighter and darker patches."""
     rng = random.Random(seed)
@@ -84,14 +94,28 @@ def sand():
         for dy in (-SIZE, 0, SIZE):
             d.line([(px, py + dy * SS) for px, py in points], fill=ripple, width=SS * 2,
                    joint="curve")
-    for _ in range(380):
+    _speckles(rng, d, 380, (0.6, 1.4), shade(base, -0.25), shade(base, 0.4), 0.6)
+    return img.resize((SIZE, SIZE), Image.BOX).convert("RGB")
+
+
+def path():
+    """Trodden earth with small pebbles, for the paths over the grass."""
+    base = hex_colour("cfa46a")
+    rng, img, d = _ground(3307, base, 44, 0.08)
+    for _ in range(150):
         x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
-        r = rng.uniform(0.6, 1.4)
-        colour = shade(base, -0.25) if rng.random() < 0.6 else shade(base, 0.4)
-        _wrapped(lambda dx, dy: d.ellipse([(x + dx - r) * SS, (y + dy - r) * SS,
-                                           (x + dx + r) * SS, (y + dy + r) * SS], fill=colour))
+        rx, ry = rng.uniform(2.0, 4.5), rng.uniform(1.5, 3.2)
+        stone = mix(hex_colour("b9ab9a"), base, rng.uniform(0.0, 0.4))
+        _wrapped(lambda dx, dy: d.ellipse([(x + dx - rx) * SS, (y + dy - ry) * SS,
+                                           (x + dx + rx) * SS, (y + dy + ry) * SS],
+                                          fill=shade(stone, -0.3)))
+        _wrapped(lambda dx, dy: d.ellipse([(x + dx - rx + 0.6) * SS, (y + dy - ry + 0.2) * SS,
+                                           (x + dx + rx - 0.6) * SS, (y + dy + ry - 0.8) * SS],
+                                          fill=stone))
+    _speckles(rng, d, 420, (0.6, 1.3), shade(base, -0.22), shade(base, 0.3), 0.6)
     return img.resize((SIZE, SIZE), Image.BOX).convert("RGB")
 
 
 def terrain_frames():
-    return [("terrain/grass.png", grass()), ("terrain/sand.png", sand())]
+    return [("terrain/grass.png", grass()), ("terrain/sand.png", sand()),
+            ("terrain/path.png", path())]

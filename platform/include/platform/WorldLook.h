@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Types.h"
@@ -8,8 +11,17 @@
 // reads them, and an object without one is drawn with the defaults below.
 namespace qw {
 
+// A path drawn on the ground: a line through `points` (world x, z), `width` units wide, with
+// round ends and bends.
+struct GroundPath {
+    std::vector<Vector2> points;
+    float width = 1.5f;
+    bool operator==(const GroundPath&) const = default;
+};
+
 // The look of the ground of a TerrainCollider3D on the same object: a picture tiled over it, a
-// second one blended in along the outer edge (a beach), and the sea around it.
+// second one blended in along the outer edge or below a height (a beach), paths drawn over it,
+// and the sea around it.
 class TerrainLook : public Component {
   public:
     // Tiled over the ground; empty: the tint alone.
@@ -19,7 +31,16 @@ class TerrainLook : public Component {
     float tileSize = 4;    // world units per repeat of the pictures
     float shoreWidth = 3;  // world units
     Color tint = Color::White();
-    // A flat sea at `seaLevel` (world height) as far as the eye sees.
+    // Ground lower than this world height shows the shore picture too, fading in over
+    // `shoreBlend` of height: a beach that follows any coastline. Empty: only along the edge.
+    std::optional<float> shoreLevel;
+    float shoreBlend = 0.1f;
+    // Paths in their own picture (tiled as the ground is), with a darker rim on the ground
+    // beside them; without a picture, no paths are drawn.
+    Sprite path;
+    std::vector<GroundPath> paths;
+    // A flat sea at `seaLevel` (world height) as far as the eye sees; the ground just above it
+    // is wet and edged with foam.
     bool sea = true;
     float seaLevel = -0.4f;
     Color seaColor{0.27f, 0.62f, 0.80f, 1.0f};
