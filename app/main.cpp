@@ -23,15 +23,14 @@
 #include "engine/net/OpenAIChatClient.h"
 #include "engine/net/ServicesBackend.h"
 #include "engine/runtime/EngineLog.h"
+#include "engine/runtime/Modules.h"
 #include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/StartupFaults.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/SqliteStore.h"
-#include "engine/window/ErrorScreen.h"
-#include "engine/window/GameWindow.h"
-#include "engine/window/WindowLoop.h"
+#include "engine/window/WindowFrontEnd.h"
 #include "platform/Parse.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -351,83 +350,49 @@ int RunHeadlessDemo(const fs::path& contentDir) {
     return RunSession(demo.string(), demo.filename().string());
 }
 
+// The window's runs, in the window module; nullptr, said on stderr, when it cannot be opened.
+engine::WindowFrontEnd* WindowModule() {
+    std::string error;
+    auto* frontEnd = reinterpret_cast<decltype(&quizworld_window_front_end)>(
+        engine::ModuleSymbol("window", "quizworld_window_front_end", error));
+    if (!frontEnd) {
+        std::fprintf(stderr, "quizworld: no window: %s\n", error.c_str());
+        return nullptr;
+    }
+    return frontEnd();
+}
+
 // A run in the window: the error screen when start-up found faults, then the first scene until
 // the player closes the window. Falls back to the headless demo when no display can be opened.
 int Play(const fs::path& contentDir, bool started, const std::string& scene) {
-    auto& runtime = engine::Runtime::Get();
+    engine::WindowFrontEnd* window = WindowModule();
+    if (!window) return 1;
     std::string error;
-    auto window = engine::GameWindow::Open({}, error, /*requireDisplay=*/true);
-    if (!window) {
-        std::fprintf(stderr, "quizworld: %s; playing the headless demo instead (--headless-demo)\n",
-                     error.c_str());
-        if (!started) return 1;
-        runtime.SetDevelopmentRun(true);
-        runtime.UseDesktopPlatform(false);
-        engine::EngineLog::SetEchoToStderr(false);
-        return RunHeadlessDemo(contentDir);
-    }
-    // Built first: it reads the window's own settings (the volume), whose faults belong on the
-    // error screen too.
-    engine::WindowLoop loop(*window);
-    if (!engine::StartupFaults::All().empty()) {
-        engine::ErrorScreen screen(engine::StartupFaults::All(), started);
-        if (screen.Show(*window) == engine::ErrorScreen::Outcome::Closed || !started)
-            return started ? 0 : 1;
-    }
-    runtime.LoadSceneNow(scene);
-    loop.Run();
-    return 0;
+    if (const std::optional<int> code = window->Play(scene, started, error)) return *code;
+    std::fprintf(stderr, "quizworld: %s; playing the headless demo instead (--headless-demo)\n",
+                 error.c_str());
+    if (!started) return 1;
+    auto& runtime = engine::Runtime::Get();
+    runtime.SetDevelopmentRun(true);
+    runtime.UseDesktopPlatform(false);
+    engine::EngineLog::SetEchoToStderr(false);
+    return RunHeadlessDemo(contentDir);
 }
 
 // A picture of what the player would see, drawn off-screen after an optional session script
 // and `after` seconds of frames. Faults that stop the game give a picture of the error screen.
 int Screenshot(const Options& o, bool started) {
-    auto& runtime = engine::Runtime::Get();
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!display && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::WindowOptions windowOptions;
-    windowOptions.hidden = true;
-    windowOptions.vsync = false;
-    if (o.size) std::tie(windowOptions.width, windowOptions.height) = *o.size;
-    std::string error;
-    auto window = engine::GameWindow::Open(windowOptions, error);
-    if (!window) {
-        std::fprintf(stderr,
-                     "quizworld: cannot draw off-screen: %s (try: xvfb-run -a quizworld ...)\n",
-                     error.c_str());
-        return 1;
-    }
-    engine::FrameImage image;
-    int code = 0;
-    if (!started) {
-        const engine::ErrorScreen screen(engine::StartupFaults::All(), false);
-        image = window->Capture([&](int w, int h) {
-            window->ui().Begin(w, h);
-            screen.Draw(window->ui(), w, h, false);
-            window->ui().End();
-        });
-        code = 1;
-    } else {
-        if (o.screenshotSession) {
-            code = RunSession(*o.screenshotSession, *o.screenshotSession);
-            if (code != 0) return code;
-        }
-        if (SceneManager::ActiveSceneName().empty())
-            runtime.LoadSceneNow(o.scene.value_or(FirstGameScene()));
-        const double after = o.after.value_or(o.screenshotSession ? 0.0 : 1.0);
-        constexpr double kFrame = 1.0 / 60.0;
-        for (long i = 0, frames = std::lround(after / kFrame); i < frames; ++i)
-            runtime.Frame(kFrame);
-        engine::WindowLoop loop(*window);
-        image = loop.Capture();
-    }
-    if (!image.SavePng(*o.screenshot, error)) {
-        std::fprintf(stderr, "quizworld: %s\n", error.c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "quizworld: wrote %s (%dx%d)\n", o.screenshot->c_str(), image.width,
-                 image.height);
-    return code;
+    engine::WindowFrontEnd* window = WindowModule();
+    if (!window) return 1;
+    engine::PictureRequest request;
+    request.file = *o.screenshot;
+    request.size = o.size;
+    request.started = started;
+    if (o.screenshotSession)
+        request.session = [&] { return RunSession(*o.screenshotSession, *o.screenshotSession); };
+    request.scene = o.scene.value_or(FirstGameScene());
+    request.after = o.after.value_or(o.screenshotSession ? 0.0 : 1.0);
+    return window->Screenshot(request);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-#include "platform/MediaProbe.h"
-
 #include "engine/media/AvInput.h"
+#include "engine/media/MediaModule.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -240,9 +239,8 @@ void ProbeAv(const std::string& path, const std::string& head, MediaInfo& info) 
         info.error = info.kind == MediaKind::Sound ? "holds no sound" : "holds no pictures";
     }
 }
-}  // namespace
 
-MediaInfo ProbeMedia(const std::string& path) {
+MediaInfo ProbeMediaFile(const std::string& path) {
     MediaInfo info;
     std::ifstream in(path, std::ios::binary);
     std::string head(kSniffBytes, '\0');
@@ -262,4 +260,9 @@ MediaInfo ProbeMedia(const std::string& path) {
     return info;
 }
 
+}  // namespace
 }  // namespace qw
+
+void quizworld_probe_media(const char* path, qw::MediaInfo* info) {
+    *info = qw::ProbeMediaFile(path);
+}

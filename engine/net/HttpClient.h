@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/net/HttpMessage.h"
 #include "engine/runtime/FrameSystem.h"
 #include "platform/Task.h"
 
@@ -24,27 +25,10 @@
 //
 // A request that gets no answer (refused, unreachable, timed out, answer too large) fails with
 // an HttpTransportError, whose message names the address and the reason but never a header or
-// the body, so a key sent in a header stays out of every log line.
+// the body, so a key sent in a header stays out of every log line. libcurl lives in the HTTP
+// module (HttpTransport.h), opened with the first request; when it cannot be opened, every
+// request fails that way, the reason naming the module's file.
 namespace qw::engine {
-
-struct HttpRequest {
-    std::string method = "GET";
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-    long connectTimeoutMs = 5000;
-    long totalTimeoutMs = 10000;
-    std::size_t maxResponseBytes = 8u << 20;
-};
-
-struct HttpResponse {
-    long status = 0;
-    // Header names in lower case, in the order received.
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-    // The first header of that name (any case), or empty.
-    std::string Header(std::string_view name) const;
-};
 
 class HttpTransportError : public TaskError {
   public:
@@ -62,8 +46,8 @@ class HttpTransportError : public TaskError {
 
 class HttpClient {
   public:
-    // Made by engine::Start, one at a time; ending it drops the transfers in flight without
-    // completing their tasks.
+    // Made by engine::Start, one at a time, without loading libcurl; ending it drops the
+    // transfers in flight without completing their tasks.
     HttpClient();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
