@@ -23,8 +23,8 @@ inline constexpr Vector3 kGatePosition{-8, 0, 0};
 inline constexpr Vector3 kHutPosition{8, 0, 3.1f};
 inline constexpr Vector3 kArchPosition{-8, 0, 2.9f};
 // A hill in the south-west with a view over the island.
-inline constexpr Vector2 kHillTop{-7.5f, -7.5f};
-inline constexpr float kHillHeight = 1.0f;
+inline constexpr Vector2 kHillTop{-6.5f, -6.5f};
+inline constexpr float kHillHeight = 1.5f;
 
 // How far (x, z) lies inland from the water's line, in world units (negative: out at sea).
 float Inland(float x, float z);

@@ -28,25 +28,26 @@ struct Placed {
     Vector2 at;  // x, z; it stands on the ground there
 };
 
-// Trees on the grass, pines on and around the hill, palms along the beach, rocks here and there
-// and a boat where the north path meets the sand; all clear of the paths (IslandMap) and the
-// places where the characters stand. Signposts where the ways leave the start.
+// Trees on the grass, pines round the hill (none in front of its top, seen from the camera), palms
+// along the beach, rocks here and there and a boat where the north path meets the sand; all clear
+// of the paths (IslandMap) and the places where the characters stand. Signposts where the ways
+// leave the start.
 const Placed kScenery[] = {
-    {&kTree, {-12, 6}},          {&kTree, {-10.5f, 9.5f}},    {&kTree, {-6.5f, 10}},
-    {&kTree, {11.5f, 7}},        {&kTree, {8.2f, 7.6f}},      {&kTree, {13, 2.5f}},
-    {&kTree, {12, -5}},          {&kTree, {7, -7.5f}},        {&kTree, {3.5f, -9.5f}},
-    {&kTree, {-12, -1}},         {&kTree, {1.6f, 10.6f}},     {&kTree, {-13.5f, 3}},
-    {&kPine, {-8.5f, -9.5f}},    {&kPine, {-6, -9.8f}},       {&kPine, {-9.8f, -6.5f}},
-    {&kPine, {-4.4f, -8.8f}},    {&kPine, {-11.2f, -4.2f}},   {&kPine, {1.8f, -11.2f}},
-    {&kPalm, {-15, 5.5f}},       {&kPalm, {-14.8f, 0}},       {&kPalm, {-14, 10.5f}},
-    {&kPalm, {7.2f, 10.2f}},     {&kPalm, {0.5f, 13.4f}},     {&kPalm, {15.6f, 1}},
-    {&kPalm, {16, -3.5f}},       {&kPalm, {12, -9}},          {&kPalm, {6, -11.7f}},
-    {&kPalm, {-3, -12.8f}},      {&kPalm, {-11.9f, -9}},      {&kPalm, {-7.2f, 13.6f}},
-    {&kPalm, {13.5f, 7.5f}},     {&kRock, {-10.4f, 5.4f}},    {&kRock, {5.5f, -6}},
-    {&kRock, {11.5f, -1.5f}},    {&kRock, {-3, 7}},           {&kRock, {6.8f, 6}},
-    {&kRock, {-1.5f, -8.2f}},    {&kRock, {14, -7.2f}},       {&kRock, {-16, 7.6f}},
-    {&kRock, {-4, -12.4f}},      {&kRock, {-13.6f, -3.9f}},   {&kBoat, {-4.4f, 13.7f}},
-    {&kSignpost, {1.6f, -1.7f}}, {&kSignpost, {-1.8f, 1.9f}},
+    {&kTree, {-12, 6}},       {&kTree, {-10.5f, 9.5f}},    {&kTree, {-6.5f, 10}},
+    {&kTree, {11.5f, 7}},     {&kTree, {8.2f, 7.6f}},      {&kTree, {13, 2.5f}},
+    {&kTree, {12, -5}},       {&kTree, {7, -7.5f}},        {&kTree, {3.5f, -9.5f}},
+    {&kTree, {-12, -1}},      {&kTree, {1.6f, 10.6f}},     {&kTree, {-13.5f, 3}},
+    {&kPine, {-9.4f, -8.2f}}, {&kPine, {-2.6f, -10.4f}},   {&kPine, {-9.3f, -5.6f}},
+    {&kPine, {-4.4f, -8.8f}}, {&kPine, {-11.2f, -4.2f}},   {&kPine, {-7.2f, -3.9f}},
+    {&kPine, {1.8f, -11.2f}}, {&kPalm, {-15, 5.5f}},       {&kPalm, {-14.8f, 0}},
+    {&kPalm, {-14, 10.5f}},   {&kPalm, {7.2f, 10.2f}},     {&kPalm, {0.5f, 13.4f}},
+    {&kPalm, {15.6f, 1}},     {&kPalm, {16, -3.5f}},       {&kPalm, {12, -9}},
+    {&kPalm, {6, -11.7f}},    {&kPalm, {-3, -12.8f}},      {&kPalm, {-11.9f, -9}},
+    {&kPalm, {-7.2f, 13.6f}}, {&kPalm, {13.5f, 7.5f}},     {&kRock, {-10.4f, 5.4f}},
+    {&kRock, {5.5f, -6}},     {&kRock, {11.5f, -1.5f}},    {&kRock, {-3, 7}},
+    {&kRock, {6.8f, 6}},      {&kRock, {-1.5f, -8.2f}},    {&kRock, {14, -7.2f}},
+    {&kRock, {-16, 7.6f}},    {&kRock, {-4, -12.4f}},      {&kRock, {-13.6f, -3.9f}},
+    {&kBoat, {-4.4f, 13.7f}}, {&kSignpost, {1.6f, -1.7f}}, {&kSignpost, {-1.8f, 1.9f}},
 };
 
 // Flowers beside each path, this far from its edge, at these fractions of its length and on

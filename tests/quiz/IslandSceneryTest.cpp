@@ -19,13 +19,13 @@ using namespace island;
 
 class IslandSceneryTest : public QuizSceneTest {
   protected:
-    // Puts the player at `from`, holds the joystick at `direction` for `seconds` and returns
-    // where the player ends up.
-    Vector3 Walk(Vector3 from, Vector2 direction, int steps = 8) {
+    // Puts the player at `from`, holds the joystick at `direction` for `steps` frames of a
+    // quarter second (or `dt`) and returns where the player ends up.
+    Vector3 Walk(Vector3 from, Vector2 direction, int steps = 8, double dt = kStep) {
         Object("Player").transform().SetPosition(from);
         auto& joystick = At<Joystick>("Canvas/JoystickPanel/Joystick");
         EXPECT_TRUE(engine::HoldJoystick(joystick, direction));
-        Step(steps);
+        Frames(steps, dt);
         engine::ReleaseJoystick(joystick);
         return Object("Player").transform().position();
     }
@@ -35,6 +35,13 @@ class IslandSceneryTest : public QuizSceneTest {
         SceneObject& parent = Object(path);
         for (std::size_t i = 0; i < parent.ChildCount(); ++i) out.push_back(&parent.Child(i));
         return out;
+    }
+    // The first piece of scenery of a kind ("Rock" for Rock1, Rock2 ...).
+    SceneObject& First(const std::string& kind) {
+        for (SceneObject* piece : Children("Scenery"))
+            if (piece->name().rfind(kind, 0) == 0) return *piece;
+        ADD_FAILURE() << "no " << kind;
+        return Object("Scenery");
     }
     static Vector2 Ground(const SceneObject& o) {
         const Vector3 p = o.transform().position();
@@ -60,6 +67,21 @@ TEST_F(IslandSceneryTest, WalkingTowardsTheSeaStopsOnTheBeachAllRound) {
         EXPECT_LT(inland, kWalkableInland + 1.0f);  // it did walk down to the wet sand
         EXPECT_GT(end.y, kSeaLevel);
     }
+}
+
+TEST_F(IslandSceneryTest, ThePlayerClimbsTheHillOnItsPath) {
+    LoadIsland();
+    FinishIntroduction();
+    const Vector2 from = AlongPath(Path::Hill, 0.5f);
+    const Vector2 up = kHillTop - from;
+    const float distance = std::hypot(up.x, up.y);
+    // Four units a second, for as long as the way up takes, in frames of a player's screen (the
+    // height follows the ground once a frame).
+    const int frames = static_cast<int>(distance / 4 * 60);
+    const Vector3 end = Walk({from.x, GroundHeight(from.x, from.y) + 0.05f, from.y}, up / distance,
+                             frames, 1.0 / 60);
+    EXPECT_NEAR(end.y, kHillHeight + 0.05f, 0.1f);
+    EXPECT_LT(std::hypot(end.x - kHillTop.x, end.z - kHillTop.y), 0.5f);
 }
 
 TEST_F(IslandSceneryTest, TheGroundIsGrassInlandAndSandyBeachDownIntoTheSea) {
@@ -124,13 +146,10 @@ TEST_F(IslandSceneryTest, WhatBlocksTheWayStandsOnLandAndOffThePaths) {
 TEST_F(IslandSceneryTest, ARockBlocksTheWay) {
     LoadIsland();
     FinishIntroduction();
-    SceneObject* rock = nullptr;
-    for (SceneObject* piece : Children("Scenery"))
-        if (piece->name().rfind("Rock", 0) == 0 && !rock) rock = piece;
-    ASSERT_NE(rock, nullptr);
-    ASSERT_TRUE(rock->GetComponent<CapsuleCollider3D>()->enabled());
+    SceneObject& rock = First("Rock");
+    ASSERT_TRUE(rock.GetComponent<CapsuleCollider3D>()->enabled());
     // From three units east of the rock, westwards at it.
-    const Vector3 at = rock->transform().position();
+    const Vector3 at = rock.transform().position();
     const Vector3 end = Walk(at + Vector3{3, 0.05f, 0}, {-1, 0});
     EXPECT_GT(end.x, at.x + 0.6f);
     EXPECT_LT(end.x, at.x + 1.5f);  // it did walk up to the rock
@@ -139,12 +158,13 @@ TEST_F(IslandSceneryTest, ARockBlocksTheWay) {
 TEST_F(IslandSceneryTest, FlowersAndSignpostsAreWalkedThrough) {
     LoadIsland();
     FinishIntroduction();
-    for (const char* name : {"Scenery/Signpost44", "Scenery/Flower46"}) {
-        ASSERT_EQ(Object(name).GetComponent<CapsuleCollider3D>(), nullptr) << name;
+    for (const char* kind : {"Signpost", "Flower"}) {
+        SceneObject& piece = First(kind);
+        ASSERT_EQ(piece.GetComponent<CapsuleCollider3D>(), nullptr) << kind;
         // From a unit and a half west of it, eastwards past it.
-        const Vector3 at = Object(name).transform().position();
+        const Vector3 at = piece.transform().position();
         const Vector3 end = Walk(at + Vector3{-1.5f, 0.05f, 0}, {1, 0}, 6);
-        EXPECT_GT(end.x, at.x + 1.5f) << name;
+        EXPECT_GT(end.x, at.x + 1.5f) << kind;
     }
 }
 

@@ -104,6 +104,35 @@ PALM_TRUNK = hex_colour("b08456")
 PALM_LEAF = hex_colour("5cbf4a")
 
 
+def _frond(crown, angle, length, droop):
+    """A palm frond bent down from the crown: its leaf outline, cut into a few broad leaflets
+    along both edges, and its rib."""
+    a = math.radians(angle)
+    dx, dy = math.cos(a), math.sin(a) * 0.6
+
+    def at(t):
+        return (crown[0] + dx * length * t, crown[1] + dy * length * t + droop * t * t)
+
+    steps = 14
+    upper, lower = [], []
+    for k in range(steps + 1):
+        t = k / steps
+        x, y = at(t)
+        nx, ny = at(min(1.0, t + 0.02))
+        px, py = at(max(0.0, t - 0.02))
+        tx, ty = nx - px, ny - py
+        n = math.hypot(tx, ty) or 1
+        ox, oy = -ty / n, tx / n
+        # Broad in the middle, pointed at the tip; every other point cut in, so the edge is
+        # notched into leaflets that lean towards the tip.
+        w = 17 * math.sin(math.pi * min(t * 1.1, 1.0)) ** 0.7
+        cut = 0.45 if k % 2 else 1.0
+        lean = 0 if k % 2 else 5
+        upper.append((x + ox * w * cut + tx / n * lean, y + oy * w * cut + ty / n * lean))
+        lower.append((x - ox * w * cut + tx / n * lean, y - oy * w * cut + ty / n * lean))
+    return upper + lower[::-1], [at(k / 10) for k in range(11)]
+
+
 def palm():
     """A palm leaning over the beach, 192 x 256, its trunk's foot on the bottom rows."""
     c = Canvas(192, 256)
@@ -116,20 +145,18 @@ def palm():
         r = 11 - 3.5 * t
         c.ellipse(x, y, r + 1, 8, PALM_TRUNK, outline_of(PALM_TRUNK), 2)
         c.line([(x - r * 0.7, y - 2), (x + r * 0.4, y - 2)], shade(PALM_TRUNK, 0.2), 2)
-    crown = (110, 78)
-    # Fronds: each a leaf bent down from the crown, with a light rib.
-    for angle, length, droop in ((200, 84, 30), (160, 80, 34), (235, 70, 16), (305, 70, 16),
-                                 (340, 86, 30), (20, 82, 36), (270, 56, 6)):
-        a = math.radians(angle)
-        tip = (crown[0] + math.cos(a) * length, crown[1] + math.sin(a) * length * 0.55 + droop)
-        mid = (crown[0] + math.cos(a) * length * 0.55,
-               crown[1] + math.sin(a) * length * 0.35 - 6 + droop * 0.2)
-        nx, ny = -(tip[1] - crown[1]), tip[0] - crown[0]
-        n = math.hypot(nx, ny) or 1
-        nx, ny = nx / n * 13, ny / n * 13
-        leaf = [crown, (mid[0] + nx, mid[1] + ny), tip, (mid[0] - nx, mid[1] - ny)]
-        c.polygon(leaf, PALM_LEAF, outline_of(PALM_LEAF), 2.5)
-        c.line([crown, mid, tip], shade(PALM_LEAF, 0.3), 2)
+    crown = (110, 80)
+    # Fronds round the crown, those behind drawn first in a darker green; all outlines go under
+    # all leaves so the fronds join into one crown.
+    fronds = [(250, 64, -4, True), (290, 64, -4, True), (212, 92, 30, True), (328, 92, 30, True),
+              (180, 98, 50, False), (0, 98, 50, False), (142, 80, 44, False), (38, 80, 44, False)]
+    drawn = [(_frond(crown, a, length, droop), back) for a, length, droop, back in fronds]
+    for (leaf, _), _ in drawn:
+        c.polygon(leaf, None, outline_of(PALM_LEAF), 2.5)
+    for (leaf, rib), back in drawn:
+        colour = shade(PALM_LEAF, -0.18) if back else PALM_LEAF
+        c.polygon(leaf, colour)
+        c.line(rib, shade(colour, 0.3), 2.5)
     for dx, dy in ((-8, 8), (6, 10), (-1, 16)):
         c.circle(crown[0] + dx, crown[1] + dy, 7, hex_colour("8d6e63"), outline_of(BARK), 2)
     return c.result()
