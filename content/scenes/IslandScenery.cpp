@@ -28,17 +28,17 @@ struct Placed {
     Vector2 at;  // x, z; it stands on the ground there
 };
 
-// Trees on the grass, pines round the hill (none in front of its top, seen from the camera), palms
-// along the beach, rocks here and there and a boat where the north path meets the sand; all clear
-// of the paths (IslandMap) and the places where the characters stand. Signposts where the ways
-// leave the start.
+// Trees on the grass, pines round the hill (none in front of its top or of the gate, seen from
+// the camera), palms along the beach, rocks here and there and a boat where the north path meets
+// the sand; all clear of the paths (IslandMap) and the places where the characters stand.
+// Signposts where the ways leave the start.
 const Placed kScenery[] = {
     {&kTree, {-12, 6}},       {&kTree, {-10.5f, 9.5f}},    {&kTree, {-6.5f, 10}},
     {&kTree, {11.5f, 7}},     {&kTree, {8.2f, 7.6f}},      {&kTree, {13, 2.5f}},
     {&kTree, {12, -5}},       {&kTree, {7, -7.5f}},        {&kTree, {3.5f, -9.5f}},
     {&kTree, {-12, -1}},      {&kTree, {1.6f, 10.6f}},     {&kTree, {-13.5f, 3}},
     {&kPine, {-9.4f, -8.2f}}, {&kPine, {-2.6f, -10.4f}},   {&kPine, {-9.3f, -5.6f}},
-    {&kPine, {-4.4f, -8.8f}}, {&kPine, {-11.2f, -4.2f}},   {&kPine, {-7.2f, -3.9f}},
+    {&kPine, {-4.4f, -8.8f}}, {&kPine, {-11.2f, -4.2f}},   {&kPine, {-11.6f, -6.9f}},
     {&kPine, {1.8f, -11.2f}}, {&kPalm, {-15, 5.5f}},       {&kPalm, {-14.8f, 0}},
     {&kPalm, {-14, 10.5f}},   {&kPalm, {7.2f, 10.2f}},     {&kPalm, {0.5f, 13.4f}},
     {&kPalm, {15.6f, 1}},     {&kPalm, {16, -3.5f}},       {&kPalm, {12, -9}},
@@ -49,6 +49,12 @@ const Placed kScenery[] = {
     {&kRock, {-16, 7.6f}},    {&kRock, {-4, -12.4f}},      {&kRock, {-13.6f, -3.9f}},
     {&kBoat, {-4.4f, 13.7f}}, {&kSignpost, {1.6f, -1.7f}}, {&kSignpost, {-1.8f, 1.9f}},
 };
+
+// Rocks out in the sea, their feet under the water; beyond the shore's walls, so nothing blocks.
+const Standing kSeaRock{"SeaRock", "scenery/rock.png", 128, 96, 70};
+constexpr float kSeaRockAngles[] = {0.9f, 2.3f, 4.1f, 5.6f};
+constexpr float kSeaRockOffshore = 3.5f;
+constexpr float kSeaRockSunk = 0.3f;  // below the sea's level
 
 // Flowers beside each path, this far from its edge, at these fractions of its length and on
 // alternating sides.
@@ -92,6 +98,11 @@ void BuildScenery(Scene& scene, const Art& art) {
                      {at.x, GroundHeight(at.x, at.y), at.y}, kind, art);
     };
     for (const Placed& placed : kScenery) place(*placed.kind, placed.at);
+    for (float angle : kSeaRockAngles) {
+        const Vector2 at = CoastPoint(angle, -kSeaRockOffshore);
+        MakeStanding(root, kSeaRock.name + std::to_string(++number),
+                     {at.x, kSeaLevel - kSeaRockSunk, at.y}, kSeaRock, art);
+    }
     int side = 1, flower = 0;
     for (Path path : kFlowerPaths) {
         const float width = Paths()[static_cast<std::size_t>(path)].width;

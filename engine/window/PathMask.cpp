@@ -38,8 +38,12 @@ PathMask BuildPathMask(const std::vector<GroundPath>& paths, Vector2 lo, Vector2
     mask.size = {std::max(hi.x - lo.x, 1e-3f), std::max(hi.y - lo.y, 1e-3f)};
     const float density = std::max(texelsPerUnit, 1e-3f);
     const int limit = std::max(maxTexels, 1);
-    mask.width = std::clamp(static_cast<int>(std::ceil(mask.size.x * density)), 1, limit);
-    mask.height = std::clamp(static_cast<int>(std::ceil(mask.size.y * density)), 1, limit);
+    auto texels = [&](float extent) {
+        return static_cast<int>(
+            std::clamp(std::ceil(extent * density), 1.0f, static_cast<float>(limit)));
+    };
+    mask.width = texels(mask.size.x);
+    mask.height = texels(mask.size.y);
     mask.values.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
     const Vector2 texel{mask.size.x / mask.width, mask.size.y / mask.height};
 
@@ -47,9 +51,12 @@ PathMask BuildPathMask(const std::vector<GroundPath>& paths, Vector2 lo, Vector2
     auto paint = [&](Vector2 a, Vector2 b, float half) {
         if (!std::isfinite(a.x + a.y + b.x + b.y + half)) return;
         const float reach = half + kPathEdgeRamp / 2 + 0.2f;
-        auto first = [](float v, float cell) { return std::max(0, static_cast<int>(v / cell)); };
+        // Texel indices in range before the cast: a point far outside gives no texels at all.
+        auto first = [](float v, float cell) {
+            return static_cast<int>(std::clamp(v / cell, 0.0f, 1e7f));
+        };
         auto last = [](float v, float cell, int count) {
-            return std::min(count - 1, static_cast<int>(v / cell));
+            return static_cast<int>(std::clamp(v / cell, -1.0f, static_cast<float>(count - 1)));
         };
         const int c0 = first(std::min(a.x, b.x) - reach - lo.x, texel.x);
         const int c1 = last(std::max(a.x, b.x) + reach - lo.x, texel.x, mask.width);

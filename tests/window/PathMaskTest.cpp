@@ -38,10 +38,12 @@ TEST(PathMaskTest, BadPathsAreSkippedAndTheSizeIsCapped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<GroundPath> paths{
-        {{{nan, 0}, {1, 1}}, 1}, {{{0, 0}, {inf, 0}}, 1}, {{}, 2}, {{{0, 0}, {1, 0}}, -1}};
+        {{{nan, 0}, {1, 1}}, 1}, {{{0, 0}, {inf, 0}}, 1},         {{}, 2},
+        {{{0, 0}, {1, 0}}, -1},  {{{-1e30f, 0}, {-1e29f, 1}}, 2}, {{{1e30f, 1e30f}}, 3}};
     const PathMask mask = BuildPathMask(paths, {-100, -100}, {100, 100}, 8, 256);
     EXPECT_EQ(mask.width, 256);
     EXPECT_EQ(mask.height, 256);
+    // Nothing drawn: the broken ones and the ones far away alike.
     for (auto v : mask.values) ASSERT_EQ(v, 0);
 }
 
