@@ -33,8 +33,8 @@ void main() {
 )";
 // Sunlight with a generous ambient part, so flat ground shows its picture at about its own
 // colours; the shore's line wobbles a little so the coast does not look ruled. A path covers the
-// ground where its mask passes the middle and darkens a thin rim outside that; the ground just
-// above the sea is darker (wet) and, at the water's edge, foam white.
+// ground where its mask passes the middle and darkens a thin rim outside that, fading out on the
+// sand; the ground just above the sea is darker (wet) and, at the water's edge, foam white.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 fragmentWorld;
 in vec3 fragmentNormal;
@@ -61,9 +61,10 @@ void main() {
     vec4 colour = texture(ground, fragmentUv);
     float wobble = 0.35 * sin(fragmentUv.x * 2.3 + fragmentUv.y * 0.7) +
                    0.25 * sin(fragmentUv.y * 3.1 - fragmentUv.x * 1.3);
+    float sand = 0.0;
     if (hasShore == 1) {
         float edge = fragmentEdge + wobble * shoreWidth * 0.25;
-        float sand = 1.0 - smoothstep(0.45 * shoreWidth, shoreWidth, edge);
+        sand = 1.0 - smoothstep(0.45 * shoreWidth, shoreWidth, edge);
         if (hasShoreLevel == 1) {
             float height = fragmentWorld.y + wobble * shoreBlend * 0.6;
             sand = max(sand, 1.0 - smoothstep(shoreLevel - shoreBlend, shoreLevel, height));
@@ -71,16 +72,17 @@ void main() {
         colour = mix(colour, texture(shore, fragmentUv), sand);
     }
     if (hasPath == 1) {
+        // A path fades out where it runs onto the beach.
         float m = texture(pathMask, (fragmentWorld.xz - maskOrigin) / maskSize).r;
-        float inside = smoothstep(0.47, 0.56, m);
-        float rim = smoothstep(0.28, 0.47, m) * (1.0 - inside);
+        float inside = smoothstep(0.47, 0.56, m) * (1.0 - 0.8 * sand);
+        float rim = smoothstep(0.28, 0.47, m) * (1.0 - smoothstep(0.47, 0.56, m)) * (1.0 - sand);
         colour.rgb *= 1.0 - 0.25 * rim;
         colour = mix(colour, texture(path, fragmentUv), inside);
     }
     if (hasSea == 1) {
         float above = fragmentWorld.y - seaLevel;
-        colour.rgb *= mix(0.8, 1.0, smoothstep(0.02, 0.14, above));
-        float foam = 1.0 - smoothstep(0.0, 0.035, above);
+        colour.rgb *= mix(0.74, 1.0, smoothstep(0.01, 0.12, above));
+        float foam = 1.0 - smoothstep(0.0, 0.045, above);
         colour.rgb = mix(colour.rgb, vec3(0.96, 0.98, 1.0), 0.85 * foam);
     }
     float light = 0.62 + 0.45 * max(dot(normalize(fragmentNormal), towardsLight), 0.0);
