@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -30,41 +32,74 @@ struct Pulse : Simulation::Event<Pulse<Kind>> {
 
 using Ev = Simulation::Event<>;
 
-// The same stream for both queues: events with ticks spread over a few seconds of frames, so that
-// many share a tick, as scheduled gameplay events do.
-std::vector<std::unique_ptr<Pulse<0>>> MakeStream(std::size_t count) {
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> frame(0, 600);
-    std::vector<std::unique_ptr<Pulse<0>>> stream;
-    stream.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto ev = std::make_unique<Pulse<0>>();
-        ev->tick = static_cast<float>(frame(random)) / 60.0f;
-        stream.push_back(std::move(ev));
+// The two sides of every comparison below hold the same events, in the same memory: streams
+// with ticks spread over a few seconds of frames, so that many share a tick, as scheduled
+// gameplay events do, made by the event core as the game's events are. Each iteration takes the
+// next of several streams of its size (up to a million events in all), since one stream filled
+// again and again would let the branch predictor learn its comparisons and time only that.
+const std::vector<std::vector<Ev*>>& Streams(std::size_t count) {
+    static std::map<std::size_t, std::vector<std::vector<Ev*>>> streams;
+    std::vector<std::vector<Ev*>>& made = streams[count];
+    if (made.empty()) {
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> frame(0, 600);
+        made.resize(std::clamp<std::size_t>(1000000 / count, 1, 16));
+        for (std::vector<Ev*>& stream : made) {
+            stream.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                Ev& ev = Simulation::New<Pulse<0>>();
+                ev.tick = static_cast<float>(frame(random)) / 60.0f;
+                stream.push_back(&ev);
+            }
+        }
     }
-    return stream;
+    return made;
 }
 
-// Fills the queue with the whole stream, then drains it.
-void BM_HeapQueuePushPop(benchmark::State& state) {
-    const auto stream = MakeStream(static_cast<std::size_t>(state.range(0)));
-    HeapQueue<Ev*> queue;
-    queue.Reserve(stream.size());
+// The comparisons, each used alike by both queues: the events' virtual CompareTo; their ticks
+// read inline (what CompareTo answers, NaN first); and the event core's own order, which reads
+// the ticks inline for the classes that keep the base's CompareTo and calls it for the others.
+struct VirtualCompareTo {
+    static bool NotAfter(const Ev* a, const Ev* b) { return a->CompareTo(*b) <= 0; }
+};
+struct InlineTick {
+    static bool NotAfter(const Ev* a, const Ev* b) {
+        const float x = a->tick, y = b->tick;
+        return (x <= y) | (x != x);  // x != x: x is a NaN
+    }
+};
+using EventCoreOrder = Simulation::QueueOrder;
+
+// std::priority_queue keeps its largest entry on top: its "less" is "goes after".
+template <class Order>
+struct After {
+    bool operator()(const Ev* a, const Ev* b) const { return !Order::NotAfter(a, b); }
+};
+
+// Fills the queue with a whole stream, then drains it.
+template <class Order>
+void BM_HeapQueue(benchmark::State& state) {
+    const auto& streams = Streams(static_cast<std::size_t>(state.range(0)));
+    HeapQueue<Ev*, Order> queue;
+    queue.Reserve(static_cast<std::size_t>(state.range(0)));
+    std::size_t next = 0;
     for (auto _ : state) {
-        for (const auto& ev : stream) queue.Push(ev.get());
+        for (Ev* ev : streams[next++ % streams.size()]) queue.Push(ev);
         while (!queue.IsEmpty()) benchmark::DoNotOptimize(queue.Pop());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_PriorityQueuePushPop(benchmark::State& state) {
-    const auto stream = MakeStream(static_cast<std::size_t>(state.range(0)));
-    auto later = [](const Ev* a, const Ev* b) { return a->tick > b->tick; };
+template <class Order>
+void BM_PriorityQueue(benchmark::State& state) {
+    const auto& streams = Streams(static_cast<std::size_t>(state.range(0)));
     std::vector<Ev*> storage;
-    storage.reserve(stream.size());
-    std::priority_queue<Ev*, std::vector<Ev*>, decltype(later)> queue(later, std::move(storage));
+    storage.reserve(static_cast<std::size_t>(state.range(0)));
+    std::priority_queue<Ev*, std::vector<Ev*>, After<Order>> queue(After<Order>{},
+                                                                   std::move(storage));
+    std::size_t next = 0;
     for (auto _ : state) {
-        for (const auto& ev : stream) queue.push(ev.get());
+        for (Ev* ev : streams[next++ % streams.size()]) queue.push(ev);
         while (!queue.empty()) {
             benchmark::DoNotOptimize(queue.top());
             queue.pop();
@@ -73,8 +108,12 @@ void BM_PriorityQueuePushPop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_HeapQueuePushPop)->RangeMultiplier(10)->Range(1000, 1000000);
-BENCHMARK(BM_PriorityQueuePushPop)->RangeMultiplier(10)->Range(1000, 1000000);
+#define QW_QUEUE_BENCHMARKS(Order)                                                      \
+    BENCHMARK_TEMPLATE(BM_HeapQueue, Order)->RangeMultiplier(10)->Range(1000, 1000000); \
+    BENCHMARK_TEMPLATE(BM_PriorityQueue, Order)->RangeMultiplier(10)->Range(1000, 1000000)
+QW_QUEUE_BENCHMARKS(VirtualCompareTo);
+QW_QUEUE_BENCHMARKS(InlineTick);
+QW_QUEUE_BENCHMARKS(EventCoreOrder);
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kPerFrame = 1000;
@@ -87,7 +126,8 @@ constexpr int kWarmUpFrames = 300;
 // time is the pass; allocations count the scheduling and the pass, the engine frame apart.
 void BM_SteadyStream(benchmark::State& state) {
     auto running = engine::Start();
-    Simulation::ResetForTests();
+    // An empty queue; the pools stay, since they own the queue benchmarks' events too.
+    Simulation::Clear();
     SceneManager::RegisterScene("EventCoreBench", [](Scene& s) { s.CreateObject("Empty"); });
     engine::Runtime::Get().LoadSceneNow("EventCoreBench");
 
@@ -148,37 +188,64 @@ void BM_SteadyStream(benchmark::State& state) {
     state.counters["schedule_1k_us"] = scheduleSeconds / frames * 1e6;
     state.counters["queued_after_pass"] = static_cast<double>(queued) / frames;
     state.SetItemsProcessed(state.iterations() * kPerFrame);
-    Simulation::ResetForTests();
+    Simulation::Clear();
 }
 
 BENCHMARK(BM_SteadyStream)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Prints the HeapQueue / std::priority_queue time ratio per queue size after the usual report.
+// Prints the HeapQueue / std::priority_queue time ratio per comparison and queue size after the
+// usual report. With repetitions it takes the median of the repetitions (or the median line
+// when only the aggregates are reported).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const std::string name = run.benchmark_name();
-            const double perIteration = run.GetAdjustedRealTime();
-            for (const char* family : {"BM_HeapQueuePushPop/", "BM_PriorityQueuePushPop/"})
-                if (name.rfind(family, 0) == 0)
-                    times_[name.substr(std::string(family).size())][family[3] == 'H'] =
-                        perIteration;
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            if (run.run_type == Run::RT_Iteration && run.iterations == 0) continue;
+            // "BM_HeapQueue<InlineTick>": the queue, and the comparison between the brackets.
+            const std::string& function = run.run_name.function_name;
+            const auto open = function.find('<');
+            if (open == std::string::npos || function.back() != '>') continue;
+            const std::string queue = function.substr(0, open);
+            if (queue != "BM_HeapQueue" && queue != "BM_PriorityQueue") continue;
+            Times& times = times_[{function.substr(open + 1, function.size() - open - 2),
+                                   std::stol(run.run_name.args)}];
+            auto& side = queue == "BM_HeapQueue" ? times.heap : times.standard;
+            if (median)
+                side.median = run.GetAdjustedRealTime();
+            else
+                side.repetitions.push_back(run.GetAdjustedRealTime());
         }
     }
     void PrintRatios() const {
-        for (const auto& [size, byKind] : times_) {
-            const auto heap = byKind.find(true), standard = byKind.find(false);
-            if (heap == byKind.end() || standard == byKind.end()) continue;
-            std::printf("HeapQueue / std::priority_queue time ratio, %s events: %.2f\n",
-                        size.c_str(), heap->second / standard->second);
+        for (const auto& [key, times] : times_) {
+            const double heap = times.heap.Value(), standard = times.standard.Value();
+            if (heap > 0 && standard > 0)
+                std::printf("HeapQueue / std::priority_queue time ratio, %s, %ld events: %.2f\n",
+                            key.first.c_str(), key.second, heap / standard);
         }
     }
 
   private:
-    std::map<std::string, std::map<bool, double>> times_;
+    struct Side {
+        std::vector<double> repetitions;
+        double median = 0;
+        double Value() const {
+            if (median > 0) return median;
+            if (repetitions.empty()) return 0;
+            std::vector<double> sorted = repetitions;
+            std::sort(sorted.begin(), sorted.end());
+            const std::size_t n = sorted.size();
+            return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        }
+    };
+    struct Times {
+        Side heap, standard;
+    };
+    std::map<std::pair<std::string, long>, Times> times_;
 };
 
 }  // namespace

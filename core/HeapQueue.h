@@ -7,12 +7,26 @@
 
 namespace qw {
 
+// The queue's order by `int CompareTo(const T&) const` of T, or of what T points to.
+template <class T>
+struct CompareToOrder {
+    static int Compare(const T& a, const T& b) {
+        if constexpr (std::is_pointer_v<T>)
+            return a->CompareTo(*b);
+        else
+            return a.CompareTo(b);
+    }
+    // Whether `a` may stay before `b`: Compare(a, b) is at most 0.
+    static bool NotAfter(const T& a, const T& b) { return Compare(a, b) <= 0; }
+};
+
 // A min-heap in one growable array: the children of position i are 2i + 1 and 2i + 2, and no
 // entry compares greater than either child. Entries with equal keys leave in the order the sift
 // steps below give, which is part of the contract: callers rely on it being reproducible.
 // T has `int CompareTo(const T&) const`, or is a pointer to such a type (then equality of
-// entries is identity).
-template <class T>
+// entries is identity). `Order::NotAfter(a, b)` must say exactly whether a.CompareTo(b) <= 0; an
+// order of its own can answer that without a virtual call where it knows the answer.
+template <class T, class Order = CompareToOrder<T>>
 class HeapQueue {
   public:
     int Count() const noexcept { return static_cast<int>(items.size()); }
@@ -23,7 +37,7 @@ class HeapQueue {
 
     void Push(T item) {
         items.push_back(std::move(item));
-        SiftDown(0, Count() - 1);
+        SiftDown(0, items.size() - 1);
     }
 
     // Removes and returns the smallest entry; the queue must not be empty.
@@ -56,8 +70,8 @@ class HeapQueue {
         if (index == items.size()) return;
         items[index] = std::move(last);
         // The moved entry may belong below its new place or above it; one of these moves it.
-        SiftUp(static_cast<int>(index));
-        SiftDown(0, static_cast<int>(index));
+        SiftUp(index);
+        SiftDown(0, index);
     }
 
     // Room for `capacity` entries, so that pushes up to that count allocate nothing.
@@ -68,24 +82,18 @@ class HeapQueue {
     const std::vector<T>& Entries() const noexcept { return items; }
 
   private:
-    static int Compare(const T& a, const T& b) {
-        if constexpr (std::is_pointer_v<T>)
-            return a->CompareTo(*b);
-        else
-            return a.CompareTo(b);
-    }
-
     // Moves the entry at `pos` towards the root, never above `startpos`; an entry never passes a
     // parent with an equal key.
-    void SiftDown(int startpos, int pos) {
-        T x = std::move(items[pos]);
+    void SiftDown(std::size_t startpos, std::size_t pos) {
+        T* const a = items.data();
+        T x = std::move(a[pos]);
         while (pos > startpos) {
-            const int p = (pos - 1) / 2;
-            if (Compare(items[p], x) <= 0) break;
-            items[pos] = std::move(items[p]);
+            const std::size_t p = (pos - 1) / 2;
+            if (Order::NotAfter(a[p], x)) break;
+            a[pos] = std::move(a[p]);
             pos = p;
         }
-        items[pos] = std::move(x);
+        a[pos] = std::move(x);
     }
 
     // Moves the entry at the root towards the leaves: the hole walks down along the smaller
@@ -93,18 +101,25 @@ class HeapQueue {
     void SiftUp() { SiftUp(0); }
 
     // The same walk started at `start` instead of the root, which Remove needs.
-    void SiftUp(int start) {
-        const int n = Count();
-        T x = std::move(items[start]);
-        int position = start;
-        int c = 2 * start + 1;
-        while (c < n) {
-            if (c + 1 < n && Compare(items[c + 1], items[c]) <= 0) ++c;
-            items[position] = std::move(items[c]);
+    void SiftUp(std::size_t start) {
+        const std::size_t n = items.size();
+        T* const a = items.data();
+        T x = std::move(a[start]);
+        std::size_t position = start;
+        std::size_t c = 2 * start + 1;
+        // Both children there: the smaller one moves up, the right one on equal keys.
+        while (c + 1 < n) {
+            if (Order::NotAfter(a[c + 1], a[c])) ++c;
+            a[position] = std::move(a[c]);
             position = c;
             c = 2 * c + 1;
         }
-        items[position] = std::move(x);
+        // A last left child without a right one, at the very end of the array.
+        if (c < n) {
+            a[position] = std::move(a[c]);
+            position = c;
+        }
+        a[position] = std::move(x);
         SiftDown(start, position);
     }
 

@@ -9,7 +9,7 @@
 
 namespace qw {
 
-HeapQueue<Simulation::Event<>*> Simulation::eventQueue;
+HeapQueue<Simulation::Event<>*, Simulation::QueueOrder> Simulation::eventQueue;
 std::vector<Simulation::Pool> Simulation::eventPools;
 std::vector<void (*)()> Simulation::resetSteps;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -79,8 +80,27 @@ class Simulation {
     // Queue capacity reserved when the first event class gets its pool.
     static constexpr std::size_t kInitialQueueCapacity = 4096;
 
+    // The queue's order: exactly that of CompareTo, without its virtual call for the events that
+    // New made of a class that keeps the base's CompareTo (every event class of the game), whose
+    // answer is known: ticks as floats, a NaN first.
+    struct QueueOrder {
+        static bool NotAfter(const Event<>* a, const Event<>* b);
+    };
+
+    // Whether T keeps the base's CompareTo; false when it or a base between declares its own.
+    template <class T>
+    static constexpr bool OrdersByTick() {
+        if constexpr (requires { &T::CompareTo; })
+            return std::is_same_v<decltype(&T::CompareTo), int (Event<>::*)(const Event<>&) const>;
+        else
+            return false;
+    }
+
   private:
     struct Pool;
+
+    template <class T>
+    static std::unique_ptr<Event<>> Make();
 
     static Pool* FindPool(const std::type_info& type) noexcept;
     static Pool& AddPool(const std::type_info& type);
@@ -89,7 +109,7 @@ class Simulation {
     static void AddResetStep(void (*step)());
 
     // All scheduled, not yet executed events, smallest tick first.
-    static HeapQueue<Event<>*> eventQueue;
+    static HeapQueue<Event<>*, QueueOrder> eventQueue;
     // Idle events per run-time event class; a handful of classes, so a flat list.
     static std::vector<Pool> eventPools;
     // What ResetForTests does besides the queue and pools: renew models, clear hooks.
@@ -132,7 +152,19 @@ class Simulation::Event<void> {
     friend class Simulation;
     // Queue entries that refer to this event; a pass never pools an event that is still queued.
     std::uint32_t queuedCount_ = 0;
+    // Set by New for an event whose run-time class keeps the base's CompareTo.
+    bool ordersByTick_ = false;
 };
+
+inline bool Simulation::QueueOrder::NotAfter(const Event<>* a, const Event<>* b) {
+    // CompareTo(a, b) <= 0 for the base's CompareTo: a before or at b, or a NaN (sorted first).
+    // Both tests always run (| rather than ||): one branch less in the sift loops.
+    if (a->ordersByTick_) {
+        const float x = a->tick, y = b->tick;
+        return (x <= y) | (x != x);  // x != x: x is a NaN
+    }
+    return a->CompareTo(*b) <= 0;
+}
 
 template <class T>
 class Simulation::Event : public Simulation::Event<void> {
@@ -186,7 +218,7 @@ Simulation::New() {
     Pool* pool = FindPool(typeid(T));
     if (!pool) {
         pool = &AddPool(typeid(T));
-        pool->stack.push_back(&Adopt(*pool, std::make_unique<T>()));
+        pool->stack.push_back(&Adopt(*pool, Make<T>()));
     }
     if (!pool->stack.empty()) {
         Event<>* ev = pool->stack.back();
@@ -194,7 +226,15 @@ Simulation::New() {
         return static_cast<T&>(*ev);
     }
     // Joins the pool once it has been executed.
-    return static_cast<T&>(Adopt(*pool, std::make_unique<T>()));
+    return static_cast<T&>(Adopt(*pool, Make<T>()));
+}
+
+// Here the run-time class is T itself, so whether its CompareTo is the base's is known.
+template <class T>
+std::unique_ptr<Simulation::Event<>> Simulation::Make() {
+    auto ev = std::make_unique<T>();
+    ev->ordersByTick_ = OrdersByTick<T>();
+    return ev;
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -44,6 +45,18 @@ struct Vetoed : Simulation::Event<Vetoed> {
     void Execute() override { Executed().push_back(-1); }
     bool Precondition() override { return false; }
 };
+
+// Ordered by its rank rather than its tick.
+struct Ranked : Simulation::Event<Ranked> {
+    int rank = 0;
+    int CompareTo(const Simulation::Event<>& other) const override {
+        const int otherRank = static_cast<const Ranked&>(other).rank;
+        return rank < otherRank ? -1 : rank > otherRank ? 1 : 0;
+    }
+    void Execute() override { Executed().push_back(rank); }
+};
+static_assert(Simulation::OrdersByTick<Probe>());
+static_assert(!Simulation::OrdersByTick<Ranked>());
 
 // Never made by New, so no pool exists for its class.
 struct Stray : Simulation::Event<Stray> {
@@ -275,6 +288,37 @@ TEST_F(SimulationTest, EqualTicksRunInTheHeapsOrderNotTheSchedulingOrder) {
     Steps(12);
     Simulation::Tick();
     EXPECT_EQ(Executed(), expected);
+}
+
+TEST_F(SimulationTest, TheQueuesOrderAnswersAsCompareToDoes) {
+    // The queue skips the virtual call for events of classes that keep the base's CompareTo; its
+    // answer must be the same for every pair of ticks, a NaN and both zeros among them.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float ticks[] = {-inf, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, inf, nan};
+    Probe& a = Simulation::New<Probe>();
+    Probe& b = Simulation::New<Probe>();
+    for (const float x : ticks) {
+        for (const float y : ticks) {
+            a.tick = x;
+            b.tick = y;
+            EXPECT_EQ(Simulation::QueueOrder::NotAfter(&a, &b), a.CompareTo(b) <= 0)
+                << x << " against " << y;
+        }
+    }
+}
+
+TEST_F(SimulationTest, AnEventClassWithItsOwnCompareToIsQueuedByIt) {
+    LoadIdleScene();
+    // All due at once with equal ticks: only the class's own order can sort them by rank, which
+    // is set before the event is queued.
+    for (const int rank : {3, 1, 2, 5, 4}) {
+        Ranked& ev = Simulation::New<Ranked>();
+        ev.rank = rank;
+        Simulation::Reschedule(ev, 0);
+    }
+    Simulation::Tick();
+    EXPECT_THAT(Executed(), ElementsAre(1, 2, 3, 4, 5));
 }
 
 TEST_F(SimulationTest, ModelsAreSharedUntilReplacedOrDestroyed) {
