@@ -26,7 +26,7 @@ constexpr float kShoreBlend = 0.08f;  // of height, where grass turns to sand
 
 // The shoreline's walls: boxes standing on the line the player may walk to, each a piece of a
 // polygon round the island.
-constexpr int kShoreWalls = 72;
+constexpr int kShoreWalls = 40;
 constexpr float kWallThickness = 1.0f, kWallHeight = 4.0f;
 
 constexpr float kPlayerSpeed = 4.0f;
