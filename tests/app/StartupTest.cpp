@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
+#include "TextOnlyContent.h"
 
 // Which shared libraries a run of the executable loads, as the dynamic loader reports them
 // (LD_DEBUG=files): headless commands must not load the window, media or HTTP stacks before they
@@ -69,31 +69,8 @@ std::vector<std::string> Loaded(const LoaderRun& run, const std::vector<std::str
     return found;
 }
 
-// A content folder of the shipped content with only its text questions, which need no probe.
-class TextOnlyContent {
-  public:
-    TextOnlyContent() {
-        fs::create_directories(dir_.path() / "quiz");
-        for (const char* folder : {"art", "audio", "sessions"})
-            fs::create_directory_symlink(fs::absolute("content") / folder, dir_.path() / folder);
-        for (const auto& entry : fs::directory_iterator("content/quiz")) {
-            if (entry.path().extension() != ".json") continue;
-            nlohmann::json level = nlohmann::json::parse(std::ifstream(entry.path()));
-            nlohmann::json text = nlohmann::json::array();
-            for (const auto& question : level["questions"])
-                if (question["questionType"] == "TEXT") text.push_back(question);
-            level["questions"] = text;
-            std::ofstream(dir_.path() / "quiz" / entry.path().filename()) << level.dump();
-        }
-    }
-    std::string path() const { return dir_.path().string(); }
-
-  private:
-    test::TempDir dir_;
-};
-
 TEST(Startup, HeadlessCommandsLoadNoWindowMediaOrHttpStack) {
-    const TextOnlyContent content;
+    const test::TextOnlyContent content;
     const test::TempDir data;
     const fs::path script = data.path() / "menu.session";
     std::ofstream(script) << "scene MainMenu\nframes 2\ndump Canvas/Disclaimer/Title\n";
@@ -129,7 +106,7 @@ TEST(Startup, HeadlessCommandsLoadNoWindowMediaOrHttpStack) {
 
 TEST(Startup, AMissingModuleIsNamedWhereItIsNeeded) {
     const test::TempDir empty, data;
-    const TextOnlyContent content;
+    const test::TextOnlyContent content;
     const std::string noModules = "QUIZWORLD_MODULE_DIR=" + empty.path().string();
 
     const LoaderRun check = RunQuizworld("check-content content/quiz", noModules);
