@@ -81,7 +81,8 @@ class SharedStoreTest : public ::testing::Test {
                      const std::vector<Player>& players, bool stopAtFailure) {
         for (std::size_t w = 0; w < players.size(); ++w) {
             const int n = instances[w % instances.size()];
-            stream.writers.emplace_back([&, n, p = players[w]] {
+            // Everything but the stream and the fixture by value: the writers outlive this call.
+            stream.writers.emplace_back([this, &stream, stopAtFailure, n, p = players[w]] {
                 const std::string url = Url(n, "/v1/leaderboards/fastest_time/scores");
                 for (int i = 0; !stream.stop; ++i) {
                     const double score = 50000 - i;
@@ -96,7 +97,10 @@ class SharedStoreTest : public ::testing::Test {
                     } else {
                         // A refusal names its reason; the writer goes on after a breath.
                         EXPECT_EQ(r.status, 503) << r.text;
-                        EXPECT_EQ(r.body["error"]["code"], "storage_unavailable") << r.text;
+                        const std::string code = r.body.is_object() && r.body.contains("error")
+                                                     ? r.body["error"].value("code", "")
+                                                     : "";
+                        EXPECT_EQ(code, "storage_unavailable") << r.text;
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     }
                 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,8 +99,13 @@ void RedisProcess::Start() {
                                      "--daemonize",
                                      "no"};
     const std::string log = (dir_ / "redis.log").string();
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // The child goes with the test: a test that aborts must not leave a server holding
+        // the test runner's output pipe open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (out >= 0) {
             dup2(out, 1);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +25,13 @@ ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const nlohman
     }
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // The child goes with the test: a test that aborts must not leave a server holding
+        // the test runner's output pipe open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
