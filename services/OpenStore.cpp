@@ -19,7 +19,11 @@ std::unique_ptr<Storage> OpenStore(const std::string& store, const StoreOptions&
         redis.allowVolatile = options.allowVolatile;
         return RedisStorage::Open(RedisAddress::Parse(store), redis);
     }
-    throw std::runtime_error("--store \"" + store +
+    // Only the scheme is repeated: the rest of an address may hold a password.
+    const auto scheme = store.find("://");
+    const std::string shown =
+        scheme == std::string::npos ? store : store.substr(0, scheme) + "://...";
+    throw std::runtime_error("--store \"" + shown +
                              "\" is neither sqlite:PATH nor redis://HOST:PORT/DB");
 }
 

@@ -80,8 +80,11 @@ std::string Sha1Hex(const std::string& text) {
 
 RedisAddress RedisAddress::Parse(const std::string& url) {
     const std::string scheme = "redis://";
+    // What comes before an "@" may be a password, and is not repeated.
+    const auto at = url.find('@');
+    const std::string shown = at == std::string::npos ? url : "redis://...@" + url.substr(at + 1);
     auto bad = [&](const std::string& why) {
-        return std::runtime_error("--store \"" + url + "\": " + why +
+        return std::runtime_error("--store \"" + shown + "\": " + why +
                                   " (expected redis://HOST:PORT/DB)");
     };
     if (url.compare(0, scheme.size(), scheme) != 0) throw bad("not a redis:// address");

@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include "EngineTest.h"
+#include "RedisProcess.h"
+#include "services/RedisStorage.h"
 #include "services/Service.h"
 #include "services/SqliteStorage.h"
 
@@ -31,6 +33,17 @@ void TakeAllSuffixes(const std::filesystem::path& file, const std::string& name)
     sqlite3_close(db);
 }
 
+void ExpectRefused(Service& service, const std::string& playerId, const std::string& name) {
+    try {
+        service.Rename(playerId, name);
+        FAIL() << "the rename went through";
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.status(), 409);
+        EXPECT_EQ(e.code(), "name_unavailable");
+        EXPECT_NE(std::string(e.what()).find("10000"), std::string::npos);
+    }
+}
+
 TEST(NameSuffixTest, ANameWithEverySuffixTakenIsRefusedWith409) {
     test::TempDir dir;
     const auto file = dir.path() / "services.db";
@@ -38,16 +51,26 @@ TEST(NameSuffixTest, ANameWithEverySuffixTakenIsRefusedWith409) {
     const SessionGrant me = service.SignInAnonymously(std::string(40, 'm'));
     const std::string kept = service.Rename(me.playerId, "Sari");
     TakeAllSuffixes(file, "Budi");
-    try {
-        service.Rename(me.playerId, "Budi");
-        FAIL() << "the rename went through";
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.status(), 409);
-        EXPECT_EQ(e.code(), "name_unavailable");
-        EXPECT_NE(std::string(e.what()).find("10000"), std::string::npos);
-    }
+    ExpectRefused(service, me.playerId, "Budi");
     // The refused rename left the old name in place.
     EXPECT_EQ(service.PlayerName(me.playerId), kept);
+}
+
+// The same on Redis, filled through the store (fast without the fsync per write).
+TEST(NameSuffixTest, OnRedisANameWithEverySuffixTakenIsRefusedWith409) {
+    if (!test::RedisProcess::Available()) GTEST_SKIP() << test::RedisProcess::kMissing;
+    test::TempDir dir;
+    test::RedisProcess redis(dir.path() / "redis", false);
+    RedisStorage::Options options;
+    options.allowVolatile = true;
+    const RedisAddress address = RedisAddress::Parse(redis.url());
+    auto filler = RedisStorage::Open(address, options);
+    for (int suffix = 0; suffix < 10000; ++suffix)
+        ASSERT_TRUE(filler->SetPlayerName("other" + std::to_string(suffix), "Budi", suffix));
+    Service service(ServiceConfig{}, RedisStorage::Open(address, options));
+    const SessionGrant me = service.SignInAnonymously(std::string(40, 'm'));
+    ExpectRefused(service, me.playerId, "Budi");
+    EXPECT_EQ(service.PlayerName(me.playerId), "");
 }
 
 TEST(NameSuffixTest, NamesAreCheckedAsUtf8WithoutControlCharacters) {

@@ -81,28 +81,29 @@ class SharedStoreTest : public ::testing::Test {
                      const std::vector<Player>& players, bool stopAtFailure) {
         for (std::size_t w = 0; w < players.size(); ++w) {
             const int n = instances[w % instances.size()];
-            // Everything but the stream and the fixture by value: the writers outlive this call.
-            stream.writers.emplace_back([this, &stream, stopAtFailure, n, p = players[w]] {
-                const std::string url = Url(n, "/v1/leaderboards/fastest_time/scores");
+            // The writers outlive this call: they hold the stream, and the rest by value.
+            const std::string url = Url(n, "/v1/leaderboards/fastest_time/scores");
+            stream.writers.emplace_back([&stream, url, p = players[w], stopAtFailure] {
                 for (int i = 0; !stream.stop; ++i) {
                     const double score = 50000 - i;
                     Reply r = Call("POST", url, json{{"score", score}}.dump(), p.token);
-                    std::lock_guard guard(stream.lock);
-                    ++stream.statuses[r.status];
-                    if (r.status == 200) {
-                        ASSERT_EQ(r.body["entry"]["score"], score);
-                        stream.acknowledged[p.id] = score;
-                    } else if (stopAtFailure) {
-                        return;
-                    } else {
-                        // A refusal names its reason; the writer goes on after a breath.
-                        EXPECT_EQ(r.status, 503) << r.text;
-                        const std::string code = r.body.is_object() && r.body.contains("error")
-                                                     ? r.body["error"].value("code", "")
-                                                     : "";
-                        EXPECT_EQ(code, "storage_unavailable") << r.text;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    {
+                        std::lock_guard guard(stream.lock);
+                        ++stream.statuses[r.status];
+                        if (r.status == 200) {
+                            EXPECT_EQ(r.body["entry"]["score"], score);
+                            stream.acknowledged[p.id] = score;
+                            continue;
+                        }
                     }
+                    if (stopAtFailure) return;
+                    // A refusal names its reason; the writer goes on after a breath.
+                    EXPECT_EQ(r.status, 503) << r.text;
+                    const std::string code = r.body.is_object() && r.body.contains("error")
+                                                 ? r.body["error"].value("code", "")
+                                                 : "";
+                    EXPECT_EQ(code, "storage_unavailable") << r.text;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             });
         }
@@ -212,6 +213,29 @@ TEST_F(SharedStoreTest, WhileRedisIsDownTheAnswerIs503AndThenEveryAcknowledgedSc
     stream.Join();
     EXPECT_GT(stream.statuses[503], 0);
     for (int n : {0, 1}) ExpectAcknowledged(n, players[0], stream);
+}
+
+TEST_F(SharedStoreTest, ARedisThatStopsAnsweringTimesOutWithA503AndNoWorkerHangs) {
+    const std::vector<Player> players = StartBoth(1);
+    ASSERT_EQ(Mine(0, players[0]).status, 200);
+    redis_->Freeze();
+    // Every worker thread meets the silent store at once; each gives up after its time-out.
+    std::vector<std::thread> callers;
+    std::atomic<int> unavailable{0};
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i)
+        callers.emplace_back([&] {
+            Reply r = Mine(0, players[0]);
+            if (r.status == 503 && r.text.find("storage_unavailable") != std::string::npos)
+                ++unavailable;
+        });
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(unavailable, 6);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // Health and metrics need no store, so the instance still answers them meanwhile.
+    EXPECT_EQ(Call("GET", Url(0, "/healthz")).status, 200);
+    redis_->Thaw();
+    EXPECT_EQ(Mine(0, players[0]).status, 200);
 }
 
 // Runs the server to its end: it refuses at once, or it runs until `timeout` stops it a second

@@ -28,6 +28,9 @@ class RedisProcess {
     int port() const { return port_; }
     void Start();
     void Kill9();
+    // SIGSTOP and SIGCONT: a server that takes connections and never answers, then answers again.
+    void Freeze();
+    void Thaw();
 
   private:
     std::filesystem::path dir_;
