@@ -136,8 +136,17 @@ void RedisProcess::Start() {
 void RedisProcess::Kill9() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
+    kill(pid_, SIGCONT);  // a frozen one too
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+void RedisProcess::Freeze() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void RedisProcess::Thaw() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 }  // namespace qw::test
