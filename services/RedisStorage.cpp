@@ -333,25 +333,28 @@ class RedisStorage::Connection {
             argv.push_back(a.data());
             lengths.push_back(a.size());
         }
+        errno = 0;
         auto* r = static_cast<redisReply*>(
             redisCommandArgv(c_, static_cast<int>(args.size()), argv.data(), lengths.data()));
+        error_ = errno;
         if (!r) return std::nullopt;
         return Reply(r);
     }
     // What went wrong, in words; and whether the server closed the connection (as a restarted
     // one does) rather than failed to answer in time.
     std::string Fault() const {
-        if (c_->err == REDIS_ERR_IO && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (c_->err == REDIS_ERR_IO && (error_ == EAGAIN || error_ == EWOULDBLOCK))
             return "no answer in time";
         return c_->errstr[0] ? c_->errstr : "connection failed";
     }
     bool Closed() const {
         return c_->err == REDIS_ERR_EOF ||
-               (c_->err == REDIS_ERR_IO && (errno == ECONNRESET || errno == EPIPE));
+               (c_->err == REDIS_ERR_IO && (error_ == ECONNRESET || error_ == EPIPE));
     }
 
   private:
     redisContext* c_;
+    int error_ = 0;  // errno as the last command left it
 };
 
 RedisStorage::RedisStorage(const RedisAddress& address, Options options)
