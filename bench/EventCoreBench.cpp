@@ -78,39 +78,69 @@ struct After {
 
 // Fills the queue with a whole stream, then drains it.
 template <class Order>
-void BM_HeapQueue(benchmark::State& state) {
-    const auto& streams = Streams(static_cast<std::size_t>(state.range(0)));
-    HeapQueue<Ev*, Order> queue;
-    queue.Reserve(static_cast<std::size_t>(state.range(0)));
-    std::size_t next = 0;
-    for (auto _ : state) {
-        for (Ev* ev : streams[next++ % streams.size()]) queue.Push(ev);
-        while (!queue.IsEmpty()) benchmark::DoNotOptimize(queue.Pop());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+void FillAndDrain(HeapQueue<Ev*, Order>& queue, const std::vector<Ev*>& stream) {
+    for (Ev* ev : stream) queue.Push(ev);
+    while (!queue.IsEmpty()) benchmark::DoNotOptimize(queue.Pop());
 }
-
 template <class Order>
-void BM_PriorityQueue(benchmark::State& state) {
-    const auto& streams = Streams(static_cast<std::size_t>(state.range(0)));
-    std::vector<Ev*> storage;
-    storage.reserve(static_cast<std::size_t>(state.range(0)));
-    std::priority_queue<Ev*, std::vector<Ev*>, After<Order>> queue(After<Order>{},
-                                                                   std::move(storage));
-    std::size_t next = 0;
-    for (auto _ : state) {
-        for (Ev* ev : streams[next++ % streams.size()]) queue.push(ev);
-        while (!queue.empty()) {
-            benchmark::DoNotOptimize(queue.top());
-            queue.pop();
-        }
+void FillAndDrain(std::priority_queue<Ev*, std::vector<Ev*>, After<Order>>& queue,
+                  const std::vector<Ev*>& stream) {
+    for (Ev* ev : stream) queue.push(ev);
+    while (!queue.empty()) {
+        benchmark::DoNotOptimize(queue.top());
+        queue.pop();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define QW_QUEUE_BENCHMARKS(Order)                                                      \
-    BENCHMARK_TEMPLATE(BM_HeapQueue, Order)->RangeMultiplier(10)->Range(1000, 1000000); \
-    BENCHMARK_TEMPLATE(BM_PriorityQueue, Order)->RangeMultiplier(10)->Range(1000, 1000000)
+template <class Queue>
+double SecondsToFillAndDrain(Queue& queue, const std::vector<Ev*>& stream) {
+    const auto start = std::chrono::steady_clock::now();
+    FillAndDrain(queue, stream);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// HeapQueue and std::priority_queue in turns on the same stream, each iteration one of each,
+// the one that goes first alternating (the second finds the events in the cache): a drift of
+// the machine's speed reaches both alike, so their ratio holds on a busy machine too. The time
+// reported is HeapQueue's; `heap_per_std` is the ratio of the two sums.
+template <class Order>
+void BM_Queues(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const auto& streams = Streams(size);
+    HeapQueue<Ev*, Order> heap;
+    heap.Reserve(size);
+    std::vector<Ev*> storage;
+    storage.reserve(size);
+    std::priority_queue<Ev*, std::vector<Ev*>, After<Order>> standard(After<Order>{},
+                                                                      std::move(storage));
+    double heapSeconds = 0, standardSeconds = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::vector<Ev*>& stream = streams[next % streams.size()];
+        double h = 0, p = 0;
+        if (next++ % 2 == 0) {
+            h = SecondsToFillAndDrain(heap, stream);
+            p = SecondsToFillAndDrain(standard, stream);
+        } else {
+            p = SecondsToFillAndDrain(standard, stream);
+            h = SecondsToFillAndDrain(heap, stream);
+        }
+        heapSeconds += h;
+        standardSeconds += p;
+        state.SetIterationTime(h);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (state.iterations() == 0 || standardSeconds <= 0) return;
+    state.counters["std_us"] = standardSeconds / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["heap_per_std"] = heapSeconds / standardSeconds;
+}
+
+#define QW_QUEUE_BENCHMARKS(Order)       \
+    BENCHMARK_TEMPLATE(BM_Queues, Order) \
+        ->RangeMultiplier(10)            \
+        ->Range(1000, 1000000)           \
+        ->UseManualTime()                \
+        ->Unit(benchmark::kMicrosecond)
 QW_QUEUE_BENCHMARKS(VirtualCompareTo);
 QW_QUEUE_BENCHMARKS(InlineTick);
 QW_QUEUE_BENCHMARKS(EventCoreOrder);
@@ -201,51 +231,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            const auto ratio = run.counters.find("heap_per_std");
+            if (run.error_occurred || ratio == run.counters.end()) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
-            if (run.run_type == Run::RT_Iteration && run.iterations == 0) continue;
-            // "BM_HeapQueue<InlineTick>": the queue, and the comparison between the brackets.
+            // "BM_Queues<InlineTick>": the comparison is between the brackets.
             const std::string& function = run.run_name.function_name;
             const auto open = function.find('<');
             if (open == std::string::npos || function.back() != '>') continue;
-            const std::string queue = function.substr(0, open);
-            if (queue != "BM_HeapQueue" && queue != "BM_PriorityQueue") continue;
-            Times& times = times_[{function.substr(open + 1, function.size() - open - 2),
-                                   std::stol(run.run_name.args)}];
-            auto& side = queue == "BM_HeapQueue" ? times.heap : times.standard;
+            Ratios& ratios = ratios_[{function.substr(open + 1, function.size() - open - 2),
+                                      std::stol(run.run_name.args)}];
             if (median)
-                side.median = run.GetAdjustedRealTime();
+                ratios.median = ratio->second.value;
             else
-                side.repetitions.push_back(run.GetAdjustedRealTime());
+                ratios.repetitions.push_back(ratio->second.value);
         }
     }
     void PrintRatios() const {
-        for (const auto& [key, times] : times_) {
-            const double heap = times.heap.Value(), standard = times.standard.Value();
-            if (heap > 0 && standard > 0)
+        for (const auto& [key, ratios] : ratios_)
+            if (const double value = ratios.Value(); value > 0)
                 std::printf("HeapQueue / std::priority_queue time ratio, %s, %ld events: %.2f\n",
-                            key.first.c_str(), key.second, heap / standard);
-        }
+                            key.first.c_str(), key.second, value);
     }
 
   private:
-    struct Side {
+    struct Ratios {
         std::vector<double> repetitions;
         double median = 0;
         double Value() const {
-            if (median > 0) return median;
-            if (repetitions.empty()) return 0;
+            if (median > 0 || repetitions.empty()) return median;
             std::vector<double> sorted = repetitions;
             std::sort(sorted.begin(), sorted.end());
             const std::size_t n = sorted.size();
             return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
         }
     };
-    struct Times {
-        Side heap, standard;
-    };
-    std::map<std::pair<std::string, long>, Times> times_;
+    std::map<std::pair<std::string, long>, Ratios> ratios_;
 };
 
 }  // namespace

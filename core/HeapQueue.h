@@ -85,8 +85,12 @@ class HeapQueue {
     // Moves the entry at `pos` towards the root, never above `startpos`; an entry never passes a
     // parent with an equal key.
     void SiftDown(std::size_t startpos, std::size_t pos) {
+        Climb(startpos, pos, std::move(items[pos]));
+    }
+
+    // Puts `x` at `pos` or above it, no higher than `startpos`, moving greater parents down.
+    void Climb(std::size_t startpos, std::size_t pos, T x) {
         T* const a = items.data();
-        T x = std::move(a[pos]);
         while (pos > startpos) {
             const std::size_t p = (pos - 1) / 2;
             if (Order::NotAfter(a[p], x)) break;
@@ -119,8 +123,8 @@ class HeapQueue {
             a[position] = std::move(a[c]);
             position = c;
         }
-        a[position] = std::move(x);
-        SiftDown(start, position);
+        // The entry climbs back from that leaf, as SiftDown(start, position) would move it.
+        Climb(start, position, std::move(x));
     }
 
     std::vector<T> items;
