@@ -4,6 +4,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <shared_mutex>
 #include <vector>
 
 namespace qw::services {
@@ -157,7 +158,7 @@ std::string Api::ScoresBody(const std::string& boardId, int offset, int limit) {
     if (offset != 0) return render();
     const std::uint64_t version = service_.BoardVersion(boardId);
     {
-        std::lock_guard guard(pagesLock_);
+        std::shared_lock guard(pagesLock_);
         auto it = pages_.find({boardId, limit});
         if (it != pages_.end() && it->second.version == version) return it->second.body;
     }
@@ -167,7 +168,7 @@ std::string Api::ScoresBody(const std::string& boardId, int offset, int limit) {
     return body;
 }
 
-ApiResponse Api::Route(const ApiRequest& request, std::string& route) {
+ApiResponse Api::Route(const ApiRequest& request, std::string_view& route) {
     const Target t = ParseTarget(request.target);
     const auto& s = t.segments;
     const std::string& method = request.method;
@@ -194,7 +195,7 @@ ApiResponse Api::Route(const ApiRequest& request, std::string& route) {
     }
 
     if (s.size() == 3 && s[1] == "auth" && (s[2] == "anonymous" || s[2] == "refresh")) {
-        route = "/v1/auth/" + s[2];
+        route = s[2] == "anonymous" ? "/v1/auth/anonymous" : "/v1/auth/refresh";
         only("POST");
         service_.LimitAddress(request.clientAddress);
         const json body = Body(request);
@@ -274,7 +275,7 @@ ApiResponse Api::Reject(const ServiceError& error) {
 
 ApiResponse Api::Handle(const ApiRequest& request) {
     const auto start = std::chrono::steady_clock::now();
-    std::string route = "unknown";
+    std::string_view route = "unknown";  // a literal: counting it costs no allocation
     ApiResponse response;
     try {
         response = Route(request, route);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <map>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
 
 #include "services/Metrics.h"
 #include "services/Service.h"
@@ -41,7 +42,7 @@ class Api {
     Metrics& metrics() { return metrics_; }
 
   private:
-    ApiResponse Route(const ApiRequest& request, std::string& route);
+    ApiResponse Route(const ApiRequest& request, std::string_view& route);
     ApiResponse ErrorResponse(const ServiceError& error);
     std::string ScoresBody(const std::string& boardId, int offset, int limit);
 
@@ -52,7 +53,7 @@ class Api {
         std::uint64_t version = 0;
         std::string body;
     };
-    std::mutex pagesLock_;
+    std::shared_mutex pagesLock_;
     std::map<std::pair<std::string, int>, CachedPage> pages_;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -35,9 +36,16 @@ std::string RandomHex(std::size_t bytes) {
 }
 
 std::string Sha256Hex(std::string_view text) {
+    // Fetched once and a context kept per thread: OpenSSL 3 looks an algorithm up under a
+    // process-wide read lock on every implicit fetch, which every request paid for its token.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(
+        EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr))
+    if (!sha256 || !context || !EVP_DigestInit_ex(context.get(), sha256, nullptr) ||
+        !EVP_DigestUpdate(context.get(), text.data(), text.size()) ||
+        !EVP_DigestFinal_ex(context.get(), digest, &size))
         throw std::runtime_error("SHA-256 failed");
     return Hex(digest, size);
 }

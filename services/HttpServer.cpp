@@ -9,7 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <charconv>
-#include <mutex>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -100,18 +100,34 @@ ApiResponse AnswerRequestBytes(Api& api, const ServiceConfig& config, std::strin
 }
 
 class Connection;
+using Socket = tcp::socket::rebind_executor<net::io_context::executor_type>::other;
+using Clock = std::chrono::steady_clock;
+
+// One thread's share of the connections. Each thread runs an io_context of its own, so a
+// request never waits for a lock another thread holds, and one timer a thread closes every
+// connection whose read or write ran past its time (cheaper than a timer per request).
+struct Worker {
+    net::io_context io{1};
+    net::steady_timer sweep{io};
+    std::set<std::shared_ptr<Connection>> connections;  // touched by this worker's thread only
+};
 
 struct HttpServer::Impl {
     Api& api;
     const ServiceConfig& config;
-    net::io_context io;
+    std::vector<std::unique_ptr<Worker>> workers;  // the first one also accepts
     tcp::acceptor acceptor;
     std::atomic<bool> stopping{false};
-    std::mutex connectionsLock;
-    std::set<std::shared_ptr<Connection>> connections;
+    std::size_t nextWorker = 0;  // used by the accepting thread only
+
+    static std::vector<std::unique_ptr<Worker>> FirstWorker() {
+        std::vector<std::unique_ptr<Worker>> first;
+        first.push_back(std::make_unique<Worker>());
+        return first;
+    }
 
     Impl(Api& a, const ServiceConfig& c, const tcp::endpoint& endpoint)
-        : api(a), config(c), acceptor(io) {
+        : api(a), config(c), workers(FirstWorker()), acceptor(workers.front()->io) {
         boost::system::error_code ec;
         acceptor.open(endpoint.protocol(), ec);
         if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
@@ -124,59 +140,61 @@ struct HttpServer::Impl {
                                      std::to_string(endpoint.port()) + ": " + ec.message());
     }
 
+    Worker& NextWorker() { return *workers[nextWorker++ % workers.size()]; }
     void Accept();
-    void Adopt(tcp::socket socket);
-    void Forget(const std::shared_ptr<Connection>& c) {
-        std::lock_guard guard(connectionsLock);
-        connections.erase(c);
-    }
+    void Adopt(Worker& worker, Socket socket);
+    void Sweep(Worker& worker);
 };
 
 // One client connection: reads a request, answers it, and reads the next while the client
-// keeps the connection alive. Everything runs on the connection's strand.
+// keeps the connection alive. Everything runs on its worker's thread.
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(HttpServer::Impl& server, tcp::socket socket)
-        : server_(server), stream_(std::move(socket)) {
+    Connection(HttpServer::Impl& server, Worker& worker, Socket socket)
+        : server_(server), worker_(worker), socket_(std::move(socket)) {
         boost::system::error_code ec;
-        auto remote = stream_.socket().remote_endpoint(ec);
+        auto remote = socket_.remote_endpoint(ec);
         address_ = ec ? "unknown" : remote.address().to_string();
     }
 
-    void Start() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
-    }
+    void Start() { Read(); }
 
     // Closes the connection if it is waiting for a request; one being answered closes after it.
     void StopWhenIdle() {
-        net::post(stream_.get_executor(), [self = shared_from_this()] {
-            if (self->reading_) self->Close();
-        });
+        if (reading_) Close();
+    }
+
+    bool Late(Clock::time_point now) const { return !closed_ && now > deadline_; }
+    void TimeOut() {
+        timedOut_ = true;
+        Close();
     }
 
   private:
+    void Expire(std::chrono::seconds after) { deadline_ = Clock::now() + after; }
+
     void Read() {
         if (server_.stopping) return Close();
         parser_.emplace();
         LimitParser(*parser_, server_.config);
-        stream_.expires_after(std::chrono::seconds(server_.config.readTimeoutSeconds));
+        Expire(std::chrono::seconds(server_.config.readTimeoutSeconds));
         reading_ = true;
         http::async_read(
-            stream_, buffer_, *parser_,
+            socket_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
         reading_ = false;
-        if (ec == http::error::end_of_stream || ec == net::error::operation_aborted ||
-            ec == net::error::connection_reset || ec == net::error::eof)
-            return Close();
-        if (ec == beast::error::timeout) {
-            // The stream has closed the socket already, so a slow client hears nothing more; a
-            // client that sent part of a request is counted, an idle keep-alive one is not.
+        if (ec && timedOut_) {
+            // The socket is closed already, so a slow client hears nothing more; a client that
+            // sent part of a request is counted, an idle keep-alive one is not.
             if (buffer_.size() > 0 || parser_->got_some()) server_.api.Reject(SlowRequest());
             return Close();
         }
+        if (ec == http::error::end_of_stream || ec == net::error::operation_aborted ||
+            ec == net::error::connection_reset || ec == net::error::eof)
+            return Close();
         if (ec) return Reply(server_.api.Reject(ParseRejection(ec, server_.config)), false);
 
         const auto& request = parser_->get();
@@ -184,22 +202,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
               request.version());
     }
 
-    void Reply(const ApiResponse& answer, bool keepAlive, unsigned version = 11) {
-        auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(answer.status), version);
-        response->set(http::field::server, "quizworld-services");
-        response->set(http::field::content_type, answer.contentType);
+    void Reply(ApiResponse answer, bool keepAlive, unsigned version = 11) {
+        auto& response = response_.emplace(static_cast<http::status>(answer.status), version);
+        response.set(http::field::server, "quizworld-services");
+        response.set(http::field::content_type, answer.contentType);
         if (answer.retryAfter > 0)
-            response->set(http::field::retry_after, std::to_string(answer.retryAfter));
-        if (!answer.allow.empty()) response->set(http::field::allow, answer.allow);
-        response->body() = answer.body;
-        response->keep_alive(keepAlive && !server_.stopping);
-        response->prepare_payload();
-        stream_.expires_after(std::chrono::seconds(server_.config.readTimeoutSeconds));
-        http::async_write(stream_, *response,
-                          [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+            response.set(http::field::retry_after, std::to_string(answer.retryAfter));
+        if (!answer.allow.empty()) response.set(http::field::allow, answer.allow);
+        response.body() = std::move(answer.body);
+        response.keep_alive(keepAlive && !server_.stopping);
+        response.prepare_payload();
+        Expire(std::chrono::seconds(server_.config.readTimeoutSeconds));
+        http::async_write(socket_, response,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
                               if (ec) return self->Close();
-                              if (!response->keep_alive()) return self->Drain();
+                              if (!self->response_->keep_alive()) return self->Drain();
                               self->Read();
                           });
     }
@@ -211,10 +228,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (!drained_) {
             drained_ = true;
             beast::error_code ignored;
-            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-            stream_.expires_after(std::chrono::seconds(2));
+            socket_.shutdown(tcp::socket::shutdown_send, ignored);
+            Expire(std::chrono::seconds(2));
         }
-        stream_.async_read_some(net::buffer(discard_),
+        socket_.async_read_some(net::buffer(discard_),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                     if (ec) return self->Close();
                                     self->Drain();
@@ -225,50 +242,68 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (closed_) return;
         closed_ = true;
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.close();
-        server_.Forget(shared_from_this());
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        socket_.close(ignored);
+        worker_.connections.erase(shared_from_this());
     }
 
     HttpServer::Impl& server_;
-    beast::tcp_stream stream_;
+    Worker& worker_;
+    Socket socket_;
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
+    std::optional<http::response<http::string_body>> response_;
     std::string address_;
+    Clock::time_point deadline_ = Clock::time_point::max();
     bool reading_ = false;
     bool closed_ = false;
     bool drained_ = false;
+    bool timedOut_ = false;
     std::array<char, 4096> discard_{};
 };
 
-void HttpServer::Impl::Adopt(tcp::socket socket) {
+void HttpServer::Impl::Adopt(Worker& worker, Socket socket) {
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    auto c = std::make_shared<Connection>(*this, std::move(socket));
-    {
-        std::lock_guard guard(connectionsLock);
-        connections.insert(c);
-    }
-    c->Start();
+    net::post(worker.io, [this, &worker, socket = std::move(socket)]() mutable {
+        auto c = std::make_shared<Connection>(*this, worker, std::move(socket));
+        worker.connections.insert(c);
+        c->Start();
+    });
 }
 
 void HttpServer::Impl::Accept() {
-    acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    Worker& first = NextWorker();
+    acceptor.async_accept(first.io, [this, &first](beast::error_code ec, Socket socket) {
         if (ec) {
             if (!acceptor.is_open() || stopping) return;
         } else {
-            Adopt(std::move(socket));
+            Adopt(first, std::move(socket));
             // Takes every connection already waiting: one accept per turn of the queue would
             // leave a burst of new clients (a class starting at once) unanswered for seconds.
             for (int i = 0; i < 1024 && !stopping; ++i) {
-                tcp::socket next(net::make_strand(io));
+                Worker& next = NextWorker();
                 boost::system::error_code again;
-                acceptor.accept(next, again);
+                Socket another = acceptor.accept(next.io, again);
                 if (again) break;
-                Adopt(std::move(next));
+                Adopt(next, std::move(another));
             }
         }
         if (!stopping) Accept();
+    });
+}
+
+void HttpServer::Impl::Sweep(Worker& worker) {
+    worker.sweep.expires_after(std::chrono::milliseconds(250));
+    worker.sweep.async_wait([this, &worker](beast::error_code ec) {
+        if (ec) return;
+        const auto now = Clock::now();
+        std::vector<std::shared_ptr<Connection>> late;
+        for (const auto& c : worker.connections)
+            if (c->Late(now)) late.push_back(c);
+        for (const auto& c : late) c->TimeOut();
+        // After a stop the worker ends once its last connection has closed.
+        if (!stopping || !worker.connections.empty()) Sweep(worker);
     });
 }
 
@@ -282,24 +317,29 @@ int HttpServer::port() const {
 }
 
 void HttpServer::Run(int threads) {
+    while (static_cast<int>(impl_->workers.size()) < threads)
+        impl_->workers.push_back(std::make_unique<Worker>());
+    for (auto& worker : impl_->workers) impl_->Sweep(*worker);
     impl_->Accept();
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back([this] { impl_->io.run(); });
-    impl_->io.run();
+    for (std::size_t i = 1; i < impl_->workers.size(); ++i)
+        pool.emplace_back([worker = impl_->workers[i].get()] { worker->io.run(); });
+    impl_->workers.front()->io.run();
     for (auto& t : pool) t.join();
 }
 
+// Runs on the accepting worker, so it sees every worker Run made.
 void HttpServer::Stop() {
-    net::post(impl_->io, [impl = impl_.get()] {
+    net::post(impl_->workers.front()->io, [impl = impl_.get()] {
         if (impl->stopping.exchange(true)) return;
         boost::system::error_code ignored;
         impl->acceptor.close(ignored);
-        std::vector<std::shared_ptr<Connection>> open;
-        {
-            std::lock_guard guard(impl->connectionsLock);
-            open.assign(impl->connections.begin(), impl->connections.end());
-        }
-        for (auto& c : open) c->StopWhenIdle();
+        for (auto& worker : impl->workers)
+            net::post(worker->io, [worker = worker.get()] {
+                std::vector<std::shared_ptr<Connection>> open(worker->connections.begin(),
+                                                              worker->connections.end());
+                for (auto& c : open) c->StopWhenIdle();
+            });
     });
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 // Counters for GET /metrics, written out in the Prometheus text format: requests by route and
 // status, a latency histogram by route, rejections by reason.
@@ -12,23 +12,31 @@ namespace qw::services {
 
 class Metrics {
   public:
-    void CountRequest(const std::string& route, int status, double seconds);
-    void CountRejection(const std::string& reason);
+    void CountRequest(std::string_view route, int status, double seconds);
+    void CountRejection(std::string_view reason);
     std::string Text() const;
 
     static constexpr std::array<double, 12> kBuckets = {
         0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.5, 1.0};
 
   private:
-    struct Latency {
-        std::array<long long, kBuckets.size()> buckets{};
+    struct Route {
+        std::map<int, long long> statuses;
+        std::array<long long, kBuckets.size() + 1> buckets{};  // per bucket, the last for +Inf
         long long count = 0;
         double sum = 0;
     };
-    mutable std::mutex lock_;
-    std::map<std::pair<std::string, int>, long long> requests_;
-    std::map<std::string, Latency> latencies_;
-    std::map<std::string, long long> rejections_;
+    // Every thread counts into a shard of its own (as long as there are no more threads than
+    // shards), so threads answering requests do not wait for each other; Text adds them up.
+    struct alignas(64) Shard {
+        mutable std::mutex lock;
+        std::map<std::string, Route, std::less<>> routes;
+        std::map<std::string, long long, std::less<>> rejections;
+    };
+    static constexpr std::size_t kShards = 16;
+    Shard& Mine();
+
+    std::array<Shard, kShards> shards_;
 };
 
 }  // namespace qw::services

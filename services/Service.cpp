@@ -60,6 +60,21 @@ std::int64_t Service::UnixSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+Service::SessionShard& Service::ShardOf(const std::string& tokenHash) {
+    // The hash is hex: its first digit spreads tokens evenly over the shards.
+    const char first = tokenHash.empty() ? '0' : tokenHash[0];
+    const std::size_t digit = first >= 'a' ? first - 'a' + 10 : first - '0';
+    return sessions_[digit % kSessionShards];
+}
+
+void Service::Remember(const std::string& tokenHash, const StoredSession& session) {
+    SessionShard& shard = ShardOf(tokenHash);
+    std::unique_lock guard(shard.lock);
+    // A bound on memory: what is dropped is read from storage again when next used.
+    if (shard.sessions.size() > 100000 / kSessionShards) shard.sessions.clear();
+    shard.sessions[tokenHash] = session;
+}
+
 SessionGrant Service::Grant(const std::string& playerId, bool created) {
     SessionGrant grant;
     grant.playerId = playerId;
@@ -69,11 +84,7 @@ SessionGrant Service::Grant(const std::string& playerId, bool created) {
     const std::string hash = Sha256Hex(grant.sessionToken);
     storage_->DropExpiredSessions(playerId, now_());
     storage_->SaveSession(hash, {playerId, grant.expiresAt});
-    {
-        std::unique_lock guard(sessionsLock_);
-        if (sessions_.size() > 100000) sessions_.clear();
-        sessions_[hash] = {playerId, grant.expiresAt};
-    }
+    Remember(hash, {playerId, grant.expiresAt});
     grant.playerName = PlayerName(playerId);
     return grant;
 }
@@ -104,15 +115,14 @@ std::string Service::Authenticate(const std::string& sessionToken) {
     const std::string hash = Sha256Hex(sessionToken);
     std::optional<StoredSession> session;
     {
-        std::shared_lock guard(sessionsLock_);
-        if (auto it = sessions_.find(hash); it != sessions_.end()) session = it->second;
+        SessionShard& shard = ShardOf(hash);
+        std::shared_lock guard(shard.lock);
+        if (auto it = shard.sessions.find(hash); it != shard.sessions.end()) session = it->second;
     }
     if (!session) {
         session = storage_->FindSession(hash);
         if (!session) throw Unauthorized("invalid_token", "the session token is not valid");
-        std::unique_lock guard(sessionsLock_);
-        if (sessions_.size() > 100000) sessions_.clear();
-        sessions_[hash] = *session;
+        Remember(hash, *session);
     }
     if (session->expiresAt <= now_())
         throw Unauthorized("session_expired", "the session has expired; refresh it");
@@ -246,9 +256,7 @@ Service::BoardCache& Service::Follow(const LeaderboardConfig& board) {
 std::uint64_t Service::BoardVersion(const std::string& boardId) {
     const LeaderboardConfig* board = config_.Find(boardId);
     if (!board) return 0;
-    BoardCache& cache = Follow(*board);
-    std::lock_guard guard(cache.lock);
-    return cache.version;
+    return Follow(*board).version;
 }
 
 Entry Service::Submit(const std::string& playerId, const std::string& boardId, double score) {

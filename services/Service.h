@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,14 +89,22 @@ class Service {
     WallClock now_;
     RateLimiter players_, scores_, addresses_;
 
-    mutable std::shared_mutex sessionsLock_;
-    std::unordered_map<std::string, StoredSession> sessions_;  // by token hash
+    // Sessions by token hash, in shards by the hash's first digit so that threads checking
+    // tokens seldom share a lock.
+    struct SessionShard {
+        std::shared_mutex lock;
+        std::unordered_map<std::string, StoredSession> sessions;
+    };
+    static constexpr std::size_t kSessionShards = 16;
+    SessionShard& ShardOf(const std::string& tokenHash);
+    void Remember(const std::string& tokenHash, const StoredSession& session);
+    std::array<SessionShard, kSessionShards> sessions_;
 
     // The top of each board, kept until a write changes it, so the list every client polls
     // costs no storage read.
     struct BoardCache {
         std::mutex lock;
-        std::uint64_t version = 1;
+        std::atomic<std::uint64_t> version = 1;  // changed under the lock, read without it
         bool valid = false;
         std::vector<StoredScore> top;
         // Own entries asked for since the last change, by player; empty optionals for none.
