@@ -1,5 +1,6 @@
 #include "app/session/SessionRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/CommandTable.h"
 #include "engine/runtime/EngineLog.h"
+#include "engine/runtime/FakeOnlineServices.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/ScriptedInput.h"
@@ -308,6 +310,81 @@ bool DumpLog(Line& line) {
     return true;
 }
 
+// The online services when they are the scriptable fake (`--services fake`), else an error.
+engine::FakeOnlineServices* Fake(Line& line) {
+    auto* fake =
+        dynamic_cast<engine::FakeOnlineServices*>(&engine::Runtime::Get().services().online());
+    if (!fake)
+        line.Fail(std::string(line.command.name) +
+                  " scripts the fake online services: run the session with --services fake");
+    return fake;
+}
+
+bool OnlineLatency(Line& line) {
+    engine::FakeOnlineServices* fake = Fake(line);
+    if (!fake) return false;
+    const std::string_view word = line.Word();
+    const auto frames = ParseWhole<int>(word);
+    if (!frames || *frames < 1 || *frames > 36000)
+        return line.Fail("online-latency needs FRAMES, a whole number from 1 to 36000, got \"" +
+                         Excerpt(word) + "\"");
+    if (!line.End()) return false;
+    fake->latencyFrames = *frames;
+    return true;
+}
+
+// `online-fail` and `online-refuse`: the next TIMES calls of OPERATION fail with MESSAGE, as a
+// plain error or as an authentication error.
+template <bool refuse>
+bool OnlineFailure(Line& line) {
+    engine::FakeOnlineServices* fake = Fake(line);
+    if (!fake) return false;
+    const std::string operation(line.Word());
+    const auto& known = engine::FakeOnlineServices::kOperations;
+    if (std::find(known.begin(), known.end(), operation) == known.end()) {
+        std::string names;
+        for (std::string_view name : known)
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        return line.Fail(operation.empty() ? std::string(line.command.name) + " needs " +
+                                                 std::string(line.command.usage)
+                                           : "unknown online operation \"" + Excerpt(operation) +
+                                                 "\"; the operations are " + names);
+    }
+    const std::string_view timesText = line.Word();
+    std::optional<int> times;
+    if (timesText != "always") {
+        times = ParseWhole<int>(timesText);
+        if (!times || *times < 0)
+            return line.Fail(std::string(line.command.name) +
+                             " needs TIMES, a whole number (0 or more) or \"always\", got \"" +
+                             Excerpt(timesText) + "\"");
+    }
+    std::string message = line.Text();
+    if (message.empty()) message = operation + " failed";
+    if (refuse)
+        fake->Refuse(operation, message, times);
+    else
+        fake->Fail(operation, message, times);
+    return true;
+}
+
+bool OnlineCalls(Line& line) {
+    engine::FakeOnlineServices* fake = Fake(line);
+    if (!fake || !line.End()) return false;
+    json calls = json::array();
+    for (const auto& call : fake->NewCalls()) {
+        json c = {{"operation", call.operation}, {"frame", call.frame}};
+        if (!call.leaderboardId.empty()) c["leaderboardId"] = call.leaderboardId;
+        if (call.operation == "AddPlayerScore") c["score"] = call.score;
+        if (call.operation == "UpdatePlayerName") c["name"] = call.text;
+        if (call.offset) c["offset"] = *call.offset;
+        if (call.limit) c["limit"] = *call.limit;
+        calls.push_back(std::move(c));
+    }
+    WriteLine(line.out, json{{"calls", calls}});
+    return true;
+}
+
 // Every session command. A new command is one entry here (its name, its arguments as the help
 // and the "needs" error name them, one sentence of help, its handler); `quizworld session
 // --help` lists it, and a test checks that docs/sessions.md describes it too.
@@ -400,6 +477,16 @@ constexpr Command kCommands[] = {
     {"dump", "[PATH]", "print what a player would see of the scene or a subtree", Dump},
     {"store", "", "print every key of the save-data store with kind and value", DumpStore},
     {"log", "", "print the engine log lines since the last log", DumpLog},
+    {"online-latency", "FRAMES",
+     "the fake online services answer each call FRAMES frames after it (--services fake)",
+     OnlineLatency},
+    {"online-fail", "OPERATION TIMES|always [MESSAGE...]",
+     "the next TIMES calls of OPERATION fail with MESSAGE (0: none from now on)",
+     OnlineFailure<false>},
+    {"online-refuse", "OPERATION TIMES|always [MESSAGE...]",
+     "the same as an authentication error, as a refused sign-in", OnlineFailure<true>},
+    {"online-calls", "", "print the calls made to the fake online services since the last one",
+     OnlineCalls},
 };
 }  // namespace
 

@@ -16,14 +16,28 @@ FakeOnlineServices& FakeOnlineServices::Install() {
     return installed;
 }
 
+void FakeOnlineServices::Script(const std::string& operation, Failure failure) {
+    if (failure.remaining && *failure.remaining <= 0)
+        failures_.erase(operation);
+    else
+        failures_[operation] = std::move(failure);
+}
+
 void FakeOnlineServices::Fail(const std::string& operation, const std::string& message,
                               std::optional<int> times) {
-    failures_[operation] = Failure{message, times, false};
+    Script(operation, Failure{message, times, false});
 }
 
 void FakeOnlineServices::Refuse(const std::string& operation, const std::string& message,
                                 std::optional<int> times) {
-    failures_[operation] = Failure{message, times, true};
+    Script(operation, Failure{message, times, true});
+}
+
+std::vector<FakeOnlineServices::Call> FakeOnlineServices::NewCalls() {
+    std::vector<Call> made(calls_.begin() + static_cast<std::ptrdiff_t>(reportedCalls_),
+                           calls_.end());
+    reportedCalls_ = calls_.size();
+    return made;
 }
 
 std::vector<FakeOnlineServices::Call> FakeOnlineServices::CallsOf(

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,13 @@ class FakeOnlineServices final : public OnlineServices,
     // Scores per leaderboard, in rank order; AddPlayerScore adds or replaces the player's entry.
     std::map<std::string, std::vector<LeaderboardEntry>> scores;
 
-    // The next calls of `operation` fail with `message` (every call when `times` is empty).
+    // The operations, by the names their calls are recorded and their failures scripted under.
+    static constexpr std::array<std::string_view, 6> kOperations = {
+        "Initialize", "SignInAnonymously", "UpdatePlayerName",
+        "GetScores",  "AddPlayerScore",    "GetPlayerScore"};
+
+    // The next calls of `operation` fail with `message` (every call when `times` is empty; none
+    // from now on when it is 0 or less).
     void Fail(const std::string& operation, const std::string& message,
               std::optional<int> times = std::nullopt);
     // The same with an AuthenticationError, as the service refuses a sign-in.
@@ -52,6 +60,8 @@ class FakeOnlineServices final : public OnlineServices,
                 std::optional<int> times = std::nullopt);
     const std::vector<Call>& calls() const noexcept { return calls_; }
     std::vector<Call> CallsOf(const std::string& operation) const;
+    // The calls made since the last time this was asked.
+    std::vector<Call> NewCalls();
 
     Task<> Initialize() override;
     AuthenticationService& Authentication() override { return *this; }
@@ -87,7 +97,10 @@ class FakeOnlineServices final : public OnlineServices,
     // Records the call and schedules its answer.
     Pending Begin(Call call);
 
+    void Script(const std::string& operation, Failure failure);
+
     std::vector<Call> calls_;
+    std::size_t reportedCalls_ = 0;
     std::map<std::string, Failure> failures_;
 };
 

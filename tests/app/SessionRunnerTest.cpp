@@ -179,7 +179,10 @@ TEST(SessionCommandsTest, TheHelpAndTheDocumentationListEveryCommand) {
     std::set<std::string> commands;
     for (const std::string& synopsis : app::SessionRunner::CommandSynopses()) {
         commands.insert(synopsis);
-        EXPECT_NE(help.find("\n  " + synopsis + " "), std::string::npos) << synopsis;
+        // A synopsis too long for the column has its summary on the next line.
+        EXPECT_TRUE(help.find("\n  " + synopsis + " ") != std::string::npos ||
+                    help.find("\n  " + synopsis + "\n") != std::string::npos)
+            << synopsis;
     }
     EXPECT_EQ(documented, commands);
 }
