@@ -117,6 +117,9 @@ struct HttpServer::Impl {
     const ServiceConfig& config;
     std::vector<std::unique_ptr<Worker>> workers;  // the first one also accepts
     tcp::acceptor acceptor;
+    // After a failed accept (out of file handles, say) the next one waits for this timer: the
+    // waiting client stays queued, and retrying at once would only spin the accepting thread.
+    net::steady_timer acceptPause;
     std::atomic<bool> stopping{false};
     std::size_t nextWorker = 0;  // used by the accepting thread only
 
@@ -127,7 +130,11 @@ struct HttpServer::Impl {
     }
 
     Impl(Api& a, const ServiceConfig& c, const tcp::endpoint& endpoint)
-        : api(a), config(c), workers(FirstWorker()), acceptor(workers.front()->io) {
+        : api(a),
+          config(c),
+          workers(FirstWorker()),
+          acceptor(workers.front()->io),
+          acceptPause(workers.front()->io) {
         boost::system::error_code ec;
         acceptor.open(endpoint.protocol(), ec);
         if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
@@ -277,6 +284,11 @@ void HttpServer::Impl::Accept() {
     acceptor.async_accept(first.io, [this, &first](beast::error_code ec, Socket socket) {
         if (ec) {
             if (!acceptor.is_open() || stopping) return;
+            acceptPause.expires_after(std::chrono::milliseconds(50));
+            acceptPause.async_wait([this](beast::error_code waited) {
+                if (!waited && !stopping) Accept();
+            });
+            return;
         } else {
             Adopt(first, std::move(socket));
             // Takes every connection already waiting: one accept per turn of the queue would
@@ -334,6 +346,7 @@ void HttpServer::Stop() {
         if (impl->stopping.exchange(true)) return;
         boost::system::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->acceptPause.cancel();
         for (auto& worker : impl->workers)
             net::post(worker->io, [worker = worker.get()] {
                 std::vector<std::shared_ptr<Connection>> open(worker->connections.begin(),

@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "EngineTest.h"
@@ -430,6 +433,46 @@ TEST_P(ServerTest, AStopAnswersInFlightRequestsAndExitsCleanly) {
     EXPECT_EQ(server_->Stop(), 0);
     Start();
     EXPECT_EQ(SignIn(1).id, p.id);
+}
+
+// Processor time the process `pid` has used so far, in seconds (user + system, from /proc).
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name's closing parenthesis; utime and stime are the 12th and
+    // 13th of them.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST(ServerOutOfFilesTest, ClientsBeyondTheFileLimitWaitWithoutSpinningAndAreServedLater) {
+    TempDir dir;
+    ServerProcess server(dir.path(), nullptr, {"--threads", "1"}, 48);
+    const int port = std::stoi(server.url().substr(server.url().rfind(':') + 1));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // More idle clients than the server may hold files: the rest wait in the listen queue.
+    std::vector<int> clients;
+    for (int i = 0; i < 80; ++i) {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            clients.push_back(s);
+        else
+            close(s);
+    }
+    ASSERT_GT(clients.size(), 48u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = CpuSeconds(server.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LT(CpuSeconds(server.pid()) - before, 0.2) << "the accepting thread spins";
+    for (int s : clients) close(s);
+    EXPECT_EQ(Call("GET", server.url() + "/healthz").status, 200);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 namespace qw::test {
 
 ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const nlohmann::json& config,
-                             const std::vector<std::string>& options) {
+                             const std::vector<std::string>& options, int openFileLimit) {
     std::vector<std::string> args = {QW_SERVICES_EXECUTABLE, "--listen", "127.0.0.1:0",
                                      "--data-dir", dataDir.string()};
     args.insert(args.end(), options.begin(), options.end());
@@ -32,6 +33,11 @@ ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const nlohman
         // the test runner's output pipe open.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        if (openFileLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(openFileLimit),
+                               static_cast<rlim_t>(openFileLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);

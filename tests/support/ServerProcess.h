@@ -15,9 +15,10 @@ class ServerProcess {
   public:
     // Starts the server and waits until it listens; `config` (if not null) is written to a file
     // and passed with --config; `options` go on its command line as they are (as "--store" and
-    // a store).
+    // a store); `openFileLimit` (when > 0) is the most files the server may hold open.
     ServerProcess(const std::filesystem::path& dataDir, const nlohmann::json& config = nullptr,
-                  const std::vector<std::string>& options = {});
+                  const std::vector<std::string>& options = {}, int openFileLimit = 0);
+    pid_t pid() const { return pid_; }
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
 
