@@ -1,6 +1,12 @@
+// Frames of the engine without a window: the playable island (walking, and with a quiz
+// question on screen), and synthetic scenes that load the frame loop's parts on their own. With
+// QW_TRACE_ALLOCATIONS=1 the island's frames print where their allocations come from.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <cstdint>
+#include <cstdio>
 
 #include "content/scenes/ExploreScene.h"
 #include "content/scenes/IslandScene.h"
@@ -12,6 +18,9 @@
 #include "platform/Joystick.h"
 #include "platform/Scene.h"
 #include "support/AllocationCounter.h"
+#include "support/AllocationTrace.h"
+#include "support/FrameStats.h"
+#include "support/IslandRun.h"
 #include "world/KinematicObject.h"
 
 namespace qw {
@@ -50,6 +59,58 @@ struct Ticker : Component {
     void OnCreated() override { InvokeEvery(QW_METHOD(Tick), firstDelay, 0.25f); }
     void Tick() { ++callsRun; }
 };
+
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The island's frames as the game runs them headless: the game's logic, its time and what it
+// allocates (a steady frame, and the totals a second of play).
+void RunIslandFrames(benchmark::State& state, bench::IslandScenario scenario) {
+    bench::IslandRun island;
+    if (!island.Enter(scenario)) {
+        state.SkipWithError(island.error().c_str());
+        return;
+    }
+    engine::Runtime& runtime = engine::Runtime::Get();
+    // One walk round the circle: every state the measured frames go through has been seen.
+    for (int i = 0; i < bench::IslandRun::kCircleFrames; ++i) {
+        island.Input(i);
+        runtime.Frame(bench::IslandRun::kDelta);
+    }
+    bench::FrameStats stats(bench::IslandRun::kDelta);
+    long frame = 0;
+    const bool trace = bench::AllocationTrace::Requested();
+    if (trace) bench::AllocationTrace::Start();
+    for (auto _ : state) {
+        island.Input(frame++);
+        const double start = ThreadCpuMilliseconds();
+        const std::uint64_t before = bench::ThreadAllocationCount();
+        runtime.Frame(bench::IslandRun::kDelta);
+        const std::uint64_t after = bench::ThreadAllocationCount();
+        stats.Add("logic", ThreadCpuMilliseconds() - start, after - before);
+    }
+    if (trace) {
+        bench::AllocationTrace::Stop();
+        bench::AllocationTrace::Print(stderr, static_cast<double>(frame));
+    }
+    stats.Report(state);
+}
+
+// Walking on the island with the HUD: the player, the follow camera, the characters, the tokens
+// and plants, the online leaderboards refreshing.
+void BM_IslandFrame(benchmark::State& state) {
+    RunIslandFrames(state, bench::IslandScenario::Walking);
+}
+BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMicrosecond);
+
+// At the teacher with a level 1 question on screen and its timer running.
+void BM_IslandQuizFrame(benchmark::State& state) {
+    RunIslandFrames(state, bench::IslandScenario::Quiz);
+}
+BENCHMARK(BM_IslandQuizFrame)->Unit(benchmark::kMicrosecond);
 
 constexpr int kFrameComponents = 10'000;
 constexpr int kRoutines = 1'000;

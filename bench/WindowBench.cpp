@@ -1,39 +1,35 @@
-// The whole island in the window at 1280 × 720: the CPU time a frame takes for event handling,
-// for the game's logic (the engine's frame) and for drawing it (world and UI, up to the buffer
-// swap), the draw calls a picture needs, and the heap allocations of the main thread a frame
-// (the whole malloc family: ours and what SDL and the GL driver allocate for us). Uses the
-// display when there is one (DISPLAY, e.g. under xvfb-run), SDL's offscreen driver otherwise;
-// run it from the top folder, where content/ is.
+// The playable island in the window at 1280 × 720: the CPU time a frame takes for event
+// handling, for the game's logic (the engine's frame), for the window's audio and cursor update
+// and for drawing (world and UI, up to the buffer swap), the draw calls a picture needs, and the
+// heap allocations of the main thread (the whole malloc family: ours and what SDL and the GL
+// driver allocate for us). Uses the display when there is one (DISPLAY, e.g. under xvfb-run),
+// SDL's offscreen driver otherwise; run it from the top folder, where content/ is. With
+// QW_TRACE_ALLOCATIONS=1 it prints where the measured frames' allocations come from.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "content/scenes/IslandScene.h"
-#include "engine/Engine.h"
-#include "engine/runtime/JoystickInput.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/window/GameWindow.h"
 #include "engine/window/WindowLoop.h"
 #include "engine/window/WorldDrawer.h"
-#include "quiz/QuizContent.h"
 #include "support/AllocationCounter.h"
+#include "support/AllocationTrace.h"
+#include "support/FrameStats.h"
+#include "support/IslandRun.h"
 
 namespace qw {
 namespace {
 
-constexpr double kDelta = 1.0 / 60.0;
-// Frames for one circle the player walks, so the frames see walking, turning and the camera
-// following.
-constexpr int kCircleFrames = 240;
-
+using bench::IslandRun;
+using bench::IslandScenario;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) {
@@ -48,117 +44,103 @@ double ThreadCpuMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-struct Island {
-    QuizContent content;
+struct WindowIsland {
+    IslandRun run;
     std::unique_ptr<engine::GameWindow> window;
-    std::unique_ptr<engine::Engine> running;
     std::unique_ptr<engine::WindowLoop> loop;
     std::string error;
 
-    // With the quiz panel open on a question when `quiz` is set.
-    explicit Island(bool quiz) {
+    explicit WindowIsland(IslandScenario scenario) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        content = LoadQuizContent("content/quiz");
-        if (!content.ok()) {
-            error = "no quiz content under ./content/quiz: run from the top folder";
+        if (!run.error().empty()) {
+            error = run.error();
             return;
         }
-        running = engine::Start();
         engine::WindowOptions options;
-        options.hidden = true;
         options.vsync = false;
         window = engine::GameWindow::Open(options, error);
         if (!window) return;
-        const std::filesystem::path art = std::filesystem::absolute("content/art");
-        SceneManager::RegisterScene(kIslandSceneName, [this, art](Scene& scene) {
-            BuildIslandScene(scene, content.categories, art);
-        });
-        engine::Runtime::Get().LoadSceneNow(kIslandSceneName);
+        if (!run.Enter(scenario)) {
+            error = run.error();
+            window.reset();
+            return;
+        }
         loop = std::make_unique<engine::WindowLoop>(*window);
-        if (quiz)
-            if (SceneObject* level =
-                    SceneManager::ActiveScene().Find("Canvas/QuizPanel/Levels/Level1Button"))
-                level->GetComponent<Button>()->Press();
-        // Pictures and glyphs are loaded on first use: not what a frame costs afterwards.
-        for (int i = 0; i < 5; ++i) Frame(i);
-    }
-    ~Island() {
-        loop.reset();
-        window.reset();
-        running.reset();
-    }
-
-    void Walk(long frame) {
-        if (Joystick* stick = engine::FirstShownJoystick(SceneManager::ActiveScene())) {
-            const double angle =
-                2 * 3.14159265358979 * static_cast<double>(frame % kCircleFrames) / kCircleFrames;
-            engine::HoldJoystick(
-                *stick, {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
+        // Pictures and glyphs are loaded on first use, the characters' animation frames as they
+        // come: one walk round the circle loads them all, which is not what a frame costs later.
+        for (int i = 0; i < IslandRun::kCircleFrames; ++i) {
+            run.Input(i);
+            loop->HandleEvents();
+            engine::Runtime::Get().Frame(IslandRun::kDelta);
+            loop->UpdateOutput();
+            loop->Present();
         }
     }
-    void Frame(long frame) {
-        Walk(frame);
-        loop->HandleEvents();
-        engine::Runtime::Get().Frame(kDelta);
-        loop->Present();
+    ~WindowIsland() {
+        loop.reset();
+        window.reset();
     }
 };
 
-void RunFrames(benchmark::State& state, bool quiz) {
-    Island island(quiz);
+void RunFrames(benchmark::State& state, IslandScenario scenario) {
+    WindowIsland island(scenario);
     if (!island.loop) {
         state.SkipWithError(island.error.c_str());
         return;
     }
-    double events = 0, logic = 0, drawing = 0, drawingWall = 0;
-    std::uint64_t eventAllocations = 0, logicAllocations = 0, drawAllocations = 0;
+    bench::FrameStats stats(IslandRun::kDelta);
+    double drawingWall = 0;
     long frame = 0;
+    const bool trace = bench::AllocationTrace::Requested();
+    if (trace) bench::AllocationTrace::Start();
     for (auto _ : state) {
-        island.Walk(frame++);
+        island.run.Input(frame++);
         const double start = ThreadCpuMilliseconds();
-        const std::uint64_t allocationsStart = bench::ThreadAllocationCount();
+        const std::uint64_t a0 = bench::ThreadAllocationCount();
         island.loop->HandleEvents();
         const double handled = ThreadCpuMilliseconds();
-        const std::uint64_t allocationsHandled = bench::ThreadAllocationCount();
-        engine::Runtime::Get().Frame(kDelta);
+        const std::uint64_t a1 = bench::ThreadAllocationCount();
+        engine::Runtime::Get().Frame(IslandRun::kDelta);
         const double ran = ThreadCpuMilliseconds();
-        const std::uint64_t allocationsRan = bench::ThreadAllocationCount();
+        const std::uint64_t a2 = bench::ThreadAllocationCount();
+        island.loop->UpdateOutput();
+        const double updated = ThreadCpuMilliseconds();
+        const std::uint64_t a3 = bench::ThreadAllocationCount();
         const auto wallStart = Clock::now();
         island.loop->Present();
         drawingWall += Milliseconds(Clock::now() - wallStart);
-        drawing += ThreadCpuMilliseconds() - ran;
-        drawAllocations += bench::ThreadAllocationCount() - allocationsRan;
-        logicAllocations += allocationsRan - allocationsHandled;
-        eventAllocations += allocationsHandled - allocationsStart;
-        events += handled - start;
-        logic += ran - handled;
+        const double drawn = ThreadCpuMilliseconds();
+        const std::uint64_t a4 = bench::ThreadAllocationCount();
+        stats.Add("events", handled - start, a1 - a0);
+        stats.Add("logic", ran - handled, a2 - a1);
+        stats.Add("output", updated - ran, a3 - a2);
+        stats.Add("draw", drawn - updated, a4 - a3);
     }
+    if (trace) {
+        bench::AllocationTrace::Stop();
+        bench::AllocationTrace::Print(stderr, static_cast<double>(frame));
+    }
+    stats.Report(state);
     using benchmark::Counter;
-    auto perFrame = [](double total) { return Counter(total, Counter::kAvgIterations); };
-    state.counters["events_cpu_ms"] = perFrame(events);
-    state.counters["logic_cpu_ms"] = perFrame(logic);
-    state.counters["draw_cpu_ms"] = perFrame(drawing);
-    state.counters["draw_wall_ms"] = perFrame(drawingWall);
-    state.counters["allocs_events"] = perFrame(static_cast<double>(eventAllocations));
-    state.counters["allocs_logic"] = perFrame(static_cast<double>(logicAllocations));
-    state.counters["allocs_draw"] = perFrame(static_cast<double>(drawAllocations));
+    state.counters["draw_wall_ms"] = Counter(drawingWall, Counter::kAvgIterations);
     state.counters["world_draw_calls"] = island.window->world().drawCalls();
     state.counters["ui_draw_calls"] = island.loop->uiDrawCalls();
 }
 
-// Walking on the island: the ground, the characters and the screen's status.
-void BM_IslandFrame(benchmark::State& state) {
-    RunFrames(state, false);
+// Walking on the island: the ground, the sea, the scenery and characters, the HUD.
+void BM_IslandWindowFrame(benchmark::State& state) {
+    RunFrames(state, IslandScenario::Walking);
 }
-BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IslandWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with a quiz question on the screen: panel, text and options over the world.
-void BM_IslandQuizFrame(benchmark::State& state) {
-    RunFrames(state, true);
+// At the teacher with a level 1 question on the screen and its timer running: the quiz panel,
+// its text and options over the world.
+void BM_IslandWindowQuizFrame(benchmark::State& state) {
+    RunFrames(state, IslandScenario::Quiz);
 }
-BENCHMARK(BM_IslandQuizFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IslandWindowQuizFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qw

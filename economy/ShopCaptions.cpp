@@ -64,6 +64,16 @@ void ShopCaptions::OnFrame() {
     const std::int32_t timerPrice = s.GetPrice(ShopButton::kTimerPrice);
     // The shop sells the skin at its full price.
     const std::int32_t skinPrice = ShopButton::kSkinPrice;
+    const Shown now{quiz.currentHealthBarLevel,
+                    quiz.coinBoostAmount,
+                    quiz.coins,
+                    healthPrice,
+                    boostPrice,
+                    timerPrice,
+                    quiz.timeInSeconds,
+                    quiz.isSkinPurchased};
+    if (shown_ == now) return;
+    shown_ = now;
     const bool healthOpen = quiz.currentHealthBarLevel <= ShopButton::kLastBuyableHealthLevel;
     const bool boostOpen = quiz.coinBoostAmount < QuizManager::kMaxCoinBoost;
     const bool timerOpen = quiz.timeInSeconds < ShopButton::kMaxTime;

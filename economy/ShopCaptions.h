@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "economy/ShopButton.h"
@@ -35,7 +36,16 @@ class ShopCaptions : public Component {
     void OnFrame() override;
 
   private:
+    // What the captions and tints were made from: written again only when it changes, so a frame
+    // of an unchanged shop formats no text.
+    struct Shown {
+        std::int32_t healthLevel, coinBoost, coins, healthPrice, boostPrice, timerPrice;
+        float seconds;
+        bool skinOwned;
+        bool operator==(const Shown&) const = default;
+    };
     void Show(const Entry& entry, const std::string& caption, bool affordable) const;
+    std::optional<Shown> shown_;
 };
 
 }  // namespace qw

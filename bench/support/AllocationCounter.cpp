@@ -19,10 +19,19 @@ namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 // Initial-exec TLS: reading it allocates nothing, even in a library's first call.
 thread_local std::uint64_t tAllocations __attribute__((tls_model("initial-exec"))) = 0;
+thread_local qw::bench::AllocationHook tHook __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local bool tInHook __attribute__((tls_model("initial-exec"))) = false;
 
 inline void Count() noexcept {
+    // What the hook itself allocates is the tracer's, not the traced code's.
+    if (tInHook) return;
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tAllocations;
+    if (tHook) {
+        tInHook = true;
+        tHook();
+        tInHook = false;
+    }
 }
 }  // namespace
 
@@ -32,6 +41,10 @@ std::uint64_t qw::bench::AllocationCount() noexcept {
 
 std::uint64_t qw::bench::ThreadAllocationCount() noexcept {
     return tAllocations;
+}
+
+void qw::bench::SetThreadAllocationHook(AllocationHook hook) noexcept {
+    tHook = hook;
 }
 
 extern "C" {

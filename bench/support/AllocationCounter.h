@@ -12,4 +12,9 @@ std::uint64_t AllocationCount() noexcept;
 // The allocations of the calling thread so far: the main thread's, with the drivers' own
 // threads left out.
 std::uint64_t ThreadAllocationCount() noexcept;
+
+// Called on each of the calling thread's allocations while set (nullptr: none), from inside the
+// allocating call; what the hook allocates itself is neither counted nor passed to it.
+using AllocationHook = void (*)() noexcept;
+void SetThreadAllocationHook(AllocationHook hook) noexcept;
 }  // namespace qw::bench

@@ -10,6 +10,18 @@
 namespace qw {
 namespace engine {
 
+namespace {
+template <class T, class F>
+void VisitKept(std::vector<T*>& list, Component& c, F& f) {
+    if (auto* t = dynamic_cast<T*>(&c)) f(list, t);
+}
+// Calls `f(list, t)` for each kept list of a kind that `c` is, `t` being `c` as that kind.
+template <class F>
+void ForEachKeptKind(SceneLifecycle::Kept& kept, Component& c, F&& f) {
+    std::apply([&](auto&... lists) { (VisitKept(lists, c, f), ...); }, kept);
+}
+}  // namespace
+
 using detail::ComponentAccess;
 using detail::SceneAccess;
 
@@ -52,7 +64,7 @@ void SceneLifecycle::Attach(SceneObject& object, std::shared_ptr<Component> comp
     SceneAccess::components(object).push_back(std::move(component));
     SceneAccess::components(object.scene()).push_back(&c);
     awaitingFirstFrame_.push_back(&c);
-    if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
+    ForEachKeptKind(kept_, c, [](auto& list, auto* t) { list.push_back(t); });
     if (buildDepth_ > 0) {
         buildBatch_.push_back(&c);
     } else {
@@ -118,7 +130,7 @@ void SceneLifecycle::ReleaseComponent(Component& c) {
     }
     if (ComponentAccess::created(c)) Guarded(c, "OnDestroyed", [&] { c.OnDestroyed(); });
     ReleaseHandle(c);
-    if (auto* camera = dynamic_cast<Camera*>(&c)) std::erase(cameras_, camera);
+    ForEachKeptKind(kept_, c, [](auto& list, auto* t) { std::erase(list, t); });
     // An unloading scene drops its lists whole; its components stay in memory (marked ended)
     // until then, so the hooks of the others still walk valid entries.
     if (unloading_) return;
@@ -189,7 +201,7 @@ void SceneLifecycle::DiscardScene() {
     componentsToDestroy_.clear();
     awaitingFirstFrame_.clear();
     buildBatch_.clear();
-    cameras_.clear();
+    std::apply([](auto&... lists) { (lists.clear(), ...); }, kept_);
     scene_.reset();
 }
 

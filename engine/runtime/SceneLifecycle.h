@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/runtime/Guarded.h"
@@ -12,6 +13,8 @@
 #include "platform/Component.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "platform/Sprites.h"
+#include "platform/WorldLook.h"
 
 // The scene lifecycle: the registry of scene builders, the active scene, the created, enabled
 // and first-frame hooks, the frame's walk over active components, and deferred destruction.
@@ -60,9 +63,17 @@ class SceneLifecycle {
     void ForEachActive(const char* hook, F&& call);
     // The frame's last step before a scene load.
     void DestroyPending();
-    // The active scene's cameras in creation order, kept as they come and go so finding the main
-    // camera needs no walk over every component.
-    const std::vector<Camera*>& cameras() const noexcept { return cameras_; }
+    // The active scene's components of a kind the engine looks up every frame (cameras, and what
+    // the window draws: sprites and the sun), in creation order, kept as they come and go
+    // so that finding them needs no walk over every component. Ended ones are left out; hidden
+    // and disabled ones are in.
+    using Kept =
+        std::tuple<std::vector<Camera*>, std::vector<SpriteRenderer*>, std::vector<SunLook*>>;
+    template <class T>
+    const std::vector<T*>& Components() const noexcept {
+        return std::get<std::vector<T*>>(kept_);
+    }
+    const std::vector<Camera*>& cameras() const noexcept { return Components<Camera>(); }
 
   private:
     void RunCreatedHooks(Component& c);
@@ -82,7 +93,7 @@ class SceneLifecycle {
     std::vector<Component*> awaitingFirstFrame_;
     std::vector<SceneObject*> objectsToDestroy_;
     std::vector<Component*> componentsToDestroy_;
-    std::vector<Camera*> cameras_;
+    Kept kept_;
     bool unloading_ = false;
 };
 

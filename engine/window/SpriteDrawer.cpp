@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/runtime/KeptComponents.h"
 #include "engine/window/GlProgram.h"
 #include "engine/window/UiTree.h"
 #include "platform/Camera.h"
@@ -177,6 +178,7 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
     quad.u1 = flip ? 0.0f : 1.0f;
     quad.color = renderer.color();
     quad.depth = view.Depth(bottomLeft + (across * size.x + along * size.y) * 0.5f);
+    quad.sequence = static_cast<std::uint32_t>(quads_.size());
     if (size.x > 0 && size.y > 0 && quad.color.a > 0) quads_.push_back(quad);
 
     if (!look.shadow) return;
@@ -193,22 +195,23 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
     shadow.color = {1, 1, 1, quad.color.a};
     shadow.flat = true;
     shadow.depth = view.Depth(centre);
+    shadow.sequence = static_cast<std::uint32_t>(quads_.size());
     if (sw > 0 && shadow.color.a > 0) quads_.push_back(shadow);
 }
 
 void SpriteDrawer::Gather(const Scene& scene, const WorldView& view) {
     quads_.clear();
-    scene.ForEachComponent([&](Component& c) {
-        const auto* renderer = dynamic_cast<const SpriteRenderer*>(&c);
-        if (renderer && renderer->IsActiveAndEnabled() && !UnderCanvas(renderer->sceneObject()))
-            Add(*renderer, view);
+    ForEachKept<SpriteRenderer>(scene, [&](const SpriteRenderer& renderer) {
+        if (renderer.IsActiveAndEnabled() && !UnderCanvas(renderer.sceneObject()))
+            Add(renderer, view);
         return true;
     });
-    // Pieces on the ground first, then the standing ones; each group back to front. The sort
-    // is stable, so pieces at one depth keep their creation order.
-    std::stable_sort(quads_.begin(), quads_.end(), [](const SpriteQuad& a, const SpriteQuad& b) {
+    // Pieces on the ground first, then the standing ones; each group back to front, pieces at
+    // one depth in creation order (a stable sort would take a buffer from the heap each frame).
+    std::sort(quads_.begin(), quads_.end(), [](const SpriteQuad& a, const SpriteQuad& b) {
         if (a.flat != b.flat) return a.flat;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
     });
 }
 

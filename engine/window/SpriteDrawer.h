@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/window/GlProgram.h"
@@ -28,6 +29,8 @@ struct SpriteQuad {
     bool foliage = false;
     Vector3 root;
     float depth = 0;
+    // Gathering order, which pieces at one depth keep.
+    std::uint32_t sequence = 0;
 };
 
 class SpriteDrawer {

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/physics3d/ShownTerrains.h"
+#include "engine/runtime/KeptComponents.h"
 #include "engine/window/GlProgram.h"
 #include "engine/window/PathMask.h"
 
@@ -101,10 +102,9 @@ constexpr float kPathMaskDensity = 8;
 // Where the light comes from: against the forward axis of the scene's sun, when it has one.
 Vector3 TowardsLight(const Scene& scene) {
     Vector3 towards = kTowardsLight;
-    scene.ForEachComponent([&](Component& c) {
-        auto* sun = dynamic_cast<const SunLook*>(&c);
-        if (!sun || !sun->IsActiveAndEnabled()) return true;
-        towards = -sun->transform().TransformDirection({0, 0, 1});
+    ForEachKept<SunLook>(scene, [&](const SunLook& sun) {
+        if (!sun.IsActiveAndEnabled()) return true;
+        towards = -sun.transform().TransformDirection({0, 0, 1});
         return false;
     });
     const float length = towards.Length();

@@ -35,8 +35,7 @@ bool WindowLoop::HandleEvents() {
 bool WindowLoop::Step(double dt) {
     if (!HandleEvents()) return false;
     Runtime::Get().Frame(dt);
-    audio_.Update();
-    ApplyCursor();
+    UpdateOutput();
     Present();
     return true;
 }
@@ -45,11 +44,15 @@ void WindowLoop::Run() {
     FramePacer pacer;
     while (HandleEvents()) {
         Runtime::Get().Frame(pacer.NextDelta());
-        audio_.Update();
-        ApplyCursor();
+        UpdateOutput();
         Present();
         pacer.WaitForNextFrame(Clock::TargetFrameRate());
     }
+}
+
+void WindowLoop::UpdateOutput() {
+    audio_.Update();
+    ApplyCursor();
 }
 
 void WindowLoop::ApplyCursor() {

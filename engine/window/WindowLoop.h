@@ -24,6 +24,8 @@ class WindowLoop {
     // One frame of `dt` seconds: pending events, the engine's frame, its picture on screen.
     // False, without running the frame, when the player closed the window.
     bool Step(double dt);
+    // After the engine's frame: the sound follows the scene, the cursor what the game asked.
+    void UpdateOutput();
     // Draws the active scene into the window and shows it.
     void Present();
     // Plays until the window is closed: frame deltas from the monotonic clock, paced to the

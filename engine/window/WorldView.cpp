@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime/KeptComponents.h"
 #include "platform/SceneObject.h"
 
 namespace qw::engine {
@@ -71,9 +72,8 @@ WorldView::WorldView(const Camera& camera, int width, int height)
 
 std::optional<WorldView> WorldView::OfMainCamera(const Scene& scene, int width, int height) {
     const Camera* found = nullptr;
-    scene.ForEachComponent([&](Component& c) {
-        auto* camera = dynamic_cast<const Camera*>(&c);
-        if (camera && camera->IsActiveAndEnabled()) found = camera;
+    ForEachKept<Camera>(scene, [&](const Camera& camera) {
+        if (camera.IsActiveAndEnabled()) found = &camera;
         return found == nullptr;
     });
     if (!found) return std::nullopt;
