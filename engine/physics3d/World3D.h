@@ -9,6 +9,7 @@
 
 #include "engine/physics/Entries.h"
 #include "engine/physics/TriggerContacts.h"
+#include "engine/physics3d/BulletMemory.h"
 #include "engine/runtime/FrameSystem.h"
 #include "platform/Physics3D.h"
 
@@ -118,6 +119,8 @@ class World3D final : public FrameSystem {
     void WriteBack(float dt);
     void FindTriggerContacts();
 
+    // First: installed before the members below allocate through Bullet.
+    RecyclingBulletMemory bulletMemory_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 namespace qw::engine {
 
 namespace {
-// Throws with the driver's log when a shader or program step failed; `object` is deleted then.
+// Throws with the driver's log when a shader or program step failed; `object`
+// is deleted then.
 void Check(GLuint object, bool program, const char* what) {
     GLint ok = 0;
     (program ? glGetProgramiv : glGetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS,
@@ -67,55 +69,130 @@ unsigned BuildQuadIndexBuffer(std::size_t quads) {
     return buffer;
 }
 
+namespace {
+constexpr std::size_t kMaxIndexQuads = 16384;  // 16-bit indices
+
+// Mesa's software rasterisers run a draw's vertex stage inside the draw call.
+bool SoftwareRasteriser() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
+// (Re)makes the vertex buffer for kFrames regions of `regionVertices` and
+// points the vertex array's attributes at it.
+void AllocateVertices(QuadStream& stream) {
+    glBindVertexArray(stream.vertexArray);
+    if (stream.vertexBuffer) {
+        if (stream.mapped) {
+            glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        }
+        glDeleteBuffers(1, &stream.vertexBuffer);
+        stream.mapped = nullptr;
+    }
+    glGenBuffers(1, &stream.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+    const auto bytes =
+        static_cast<GLsizeiptr>(QuadStream::kFrames * stream.regionVertices * stream.vertexSize);
+    if (epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_buffer_storage")) {
+        const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+        glBufferStorage(GL_ARRAY_BUFFER, bytes, nullptr, flags);
+        stream.mapped =
+            static_cast<unsigned char*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, flags));
+    }
+    if (!stream.mapped) glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    for (const VertexAttribute& a : stream.attributes) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.components, a.type, a.normalized ? GL_TRUE : GL_FALSE,
+                              static_cast<GLsizei>(stream.vertexSize),
+                              reinterpret_cast<void*>(a.offset));
+    }
+    glBindVertexArray(0);
+}
+
+// A mapped region may be written once the GPU has drawn from it.
+void WaitForRegion(QuadStream& stream, std::size_t region) {
+    auto& fence = stream.fences[region];
+    if (!fence) return;
+    auto* sync = static_cast<GLsync>(fence);
+    glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(sync);
+    fence = nullptr;
+}
+}  // namespace
+
 QuadStream BuildQuadStream(std::size_t quads, std::size_t vertexSize,
                            std::initializer_list<VertexAttribute> attributes) {
     QuadStream stream;
     stream.vertexSize = vertexSize;
     stream.regionVertices = quads * 4;
+    stream.attributes = attributes;
+    stream.fenced = !SoftwareRasteriser();
     glGenVertexArrays(1, &stream.vertexArray);
+    AllocateVertices(stream);
     glBindVertexArray(stream.vertexArray);
-    glGenBuffers(1, &stream.vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(QuadStream::kFrames * stream.regionVertices * vertexSize),
-                 nullptr, GL_DYNAMIC_DRAW);
-    for (const VertexAttribute& a : attributes) {
-        glEnableVertexAttribArray(a.index);
-        glVertexAttribPointer(a.index, a.components, a.type, a.normalized ? GL_TRUE : GL_FALSE,
-                              static_cast<GLsizei>(vertexSize), reinterpret_cast<void*>(a.offset));
-    }
-    stream.indexBuffer = BuildQuadIndexBuffer(quads);
+    stream.indexQuads = std::min(quads, kMaxIndexQuads);
+    stream.indexBuffer = BuildQuadIndexBuffer(stream.indexQuads);
     glBindVertexArray(0);
     return stream;
 }
 
 void BeginQuadStreamFrame(QuadStream& stream) {
+    if (stream.mapped && stream.fenced) {
+        // Behind every draw of the frame that ends: its region is free once the GPU
+        // passes it.
+        auto& fence = stream.fences[stream.region];
+        if (fence) glDeleteSync(static_cast<GLsync>(fence));
+        fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
     stream.region = (stream.region + 1) % QuadStream::kFrames;
     stream.used = 0;
+    if (stream.mapped && stream.fenced) WaitForRegion(stream, stream.region);
 }
 
-void DrawStreamedQuads(QuadStream& stream, const void* vertices, std::size_t quads) {
-    const std::size_t count = std::min(quads, stream.regionVertices / 4) * 4;
-    if (count == 0) return;
-    glBindVertexArray(stream.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+std::size_t UploadStreamedQuads(QuadStream& stream, const void* vertices, std::size_t quads) {
+    const std::size_t count = quads * 4;
     if (stream.used + count > stream.regionVertices) {
-        // More than a frame's share: the whole buffer afresh, which the driver may allocate.
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(QuadStream::kFrames * stream.regionVertices *
-                                             stream.vertexSize),
-                     nullptr, GL_DYNAMIC_DRAW);
+        // More than a frame's share: a larger buffer from now on. The draws made
+        // from the old one keep it until they are done.
+        for (std::size_t r = 0; r < QuadStream::kFrames; ++r) WaitForRegion(stream, r);
+        stream.regionVertices = std::max(stream.regionVertices * 2, stream.used + count);
         stream.used = 0;
+        AllocateVertices(stream);
     }
     const std::size_t first = stream.region * stream.regionVertices + stream.used;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * stream.vertexSize),
-                    static_cast<GLsizeiptr>(count * stream.vertexSize), vertices);
-    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT,
-                             nullptr, static_cast<GLint>(first));
+    if (count > 0) {
+        if (stream.mapped) {
+            std::memcpy(stream.mapped + first * stream.vertexSize, vertices,
+                        count * stream.vertexSize);
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * stream.vertexSize),
+                            static_cast<GLsizeiptr>(count * stream.vertexSize), vertices);
+        }
+    }
     stream.used += count;
+    return first;
+}
+
+void DrawStreamedQuads(const QuadStream& stream, std::size_t base, std::size_t firstQuad,
+                       std::size_t quads) {
+    glBindVertexArray(stream.vertexArray);
+    for (std::size_t done = 0; done < quads;) {
+        const std::size_t n = std::min(quads - done, stream.indexQuads);
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                                 nullptr, static_cast<GLint>(base + (firstQuad + done) * 4));
+        done += n;
+    }
 }
 
 void DeleteQuadStream(QuadStream& stream) {
+    for (std::size_t r = 0; r < QuadStream::kFrames; ++r)
+        if (stream.fences[r]) glDeleteSync(static_cast<GLsync>(stream.fences[r]));
+    if (stream.mapped) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
     glDeleteBuffers(1, &stream.indexBuffer);
     glDeleteBuffers(1, &stream.vertexBuffer);
     glDeleteVertexArrays(1, &stream.vertexArray);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/window/GlProgram.h"
 
@@ -44,11 +45,13 @@ QuadBatch::QuadBatch() {
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
 
-    // Every quad is two triangles of the same four-vertex pattern: one static index buffer.
+    // Every quad is two triangles of the same four-vertex pattern: one static
+    // index buffer.
     stream_ = BuildQuadStream(kMaxQuads, sizeof(Vertex),
                               {{0, 2, GL_FLOAT, false, offsetof(Vertex, x)},
                                {1, 2, GL_FLOAT, false, offsetof(Vertex, u)},
                                {2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, r)}});
+    quads_.reserve(kMaxQuads);
     vertices_.reserve(kMaxQuads * 4);
 }
 
@@ -58,8 +61,8 @@ QuadBatch::~QuadBatch() {
 }
 
 void QuadBatch::Begin(int width, int height) {
-    vertices_.clear();
-    texture_ = 0;
+    quads_.clear();
+    plan_.Clear();
     drawCalls_ = 0;
     BeginQuadStreamFrame(stream_);
     glUseProgram(program_);
@@ -68,32 +71,43 @@ void QuadBatch::Begin(int width, int height) {
 
 void QuadBatch::Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1,
                      float v1, Color color) {
-    if (texture != texture_ || vertices_.size() >= kMaxQuads * 4) {
-        Flush();
-        texture_ = texture;
-    }
+    if (quads_.size() >= kMaxQuads) Flush();
     const std::uint8_t r = Channel(color.r), g = Channel(color.g), b = Channel(color.b),
                        a = Channel(color.a);
     const float x0 = rect.x, y0 = rect.y, x1 = rect.Right(), y1 = rect.Bottom();
-    vertices_.push_back({x0, y0, u0, v0, r, g, b, a});
-    vertices_.push_back({x1, y0, u1, v0, r, g, b, a});
-    vertices_.push_back({x0, y1, u0, v1, r, g, b, a});
-    vertices_.push_back({x1, y1, u1, v1, r, g, b, a});
+    quads_.push_back({texture,
+                      {{x0, y0, u0, v0, r, g, b, a},
+                       {x1, y0, u1, v0, r, g, b, a},
+                       {x0, y1, u0, v1, r, g, b, a},
+                       {x1, y1, u1, v1, r, g, b, a}}});
+    // A pixel wider on each side than the rectangle: what its edge pixels may be
+    // touched by.
+    plan_.Add(texture, {std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 1,
+                        std::max(y0, y1) + 1});
 }
 
 void QuadBatch::Flush() {
-    if (vertices_.empty()) return;
+    if (quads_.empty()) return;
+    plan_.Finish();
+    vertices_.clear();
+    for (std::uint32_t q : plan_.order())
+        vertices_.insert(vertices_.end(), std::begin(quads_[q].corners),
+                         std::end(quads_[q].corners));
+    const std::size_t base = UploadStreamedQuads(stream_, vertices_.data(), quads_.size());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    DrawStreamedQuads(stream_, vertices_.data(), vertices_.size() / 4);
+    for (const BatchPlan::Batch& batch : plan_.batches()) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<unsigned>(batch.kind));
+        DrawStreamedQuads(stream_, base, batch.first, batch.count);
+        ++drawCalls_;
+    }
     glBindVertexArray(0);
-    ++drawCalls_;
-    vertices_.clear();
+    quads_.clear();
+    plan_.Clear();
 }
 
 }  // namespace qw::engine

@@ -3,28 +3,32 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/window/BatchPlan.h"
 #include "engine/window/GlProgram.h"
 #include "platform/Types.h"
 #include "platform/UiLayout.h"
 
-// Textured, coloured quads in window pixels, gathered in one dynamic vertex buffer and drawn with
-// as few draw calls as texture changes allow.
+// Textured, coloured quads in window pixels, drawn in their order over one
+// another: gathered, then drawn from one streamed vertex buffer in as few draw
+// calls as keep the picture (a quad joins an earlier one of its texture when it
+// overlaps nothing drawn between them).
 namespace qw::engine {
 
 class QuadBatch {
   public:
-    // Needs the window's GL context to be current; throws std::runtime_error when the shader does
-    // not build.
+    // Needs the window's GL context to be current; throws std::runtime_error when
+    // the shader does not build.
     QuadBatch();
     ~QuadBatch();
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;
 
-    // Starts a frame on a surface of `width` × `height` pixels (y grows downwards).
+    // Starts a frame on a surface of `width` × `height` pixels (y grows
+    // downwards).
     void Begin(int width, int height);
     void Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1, float v1,
               Color color);
-    // Draws what has been gathered.
+    // Draws what has been gathered, before anything that comes after.
     void Flush();
     // Draw calls since Begin.
     int drawCalls() const noexcept { return drawCalls_; }
@@ -34,13 +38,18 @@ class QuadBatch {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
+    struct Gathered {
+        unsigned texture;
+        Vertex corners[4];
+    };
     static constexpr std::size_t kMaxQuads = 8192;
 
     unsigned program_ = 0;
     QuadStream stream_;
     int viewportUniform_ = -1;
-    unsigned texture_ = 0;
+    std::vector<Gathered> quads_;
     std::vector<Vertex> vertices_;
+    BatchPlan plan_;
     int drawCalls_ = 0;
 };
 

@@ -37,8 +37,8 @@ void main() {
         float d = length(away);
         float near = radius > 0.0 ? clamp(1.0 - d / radius, 0.0, 1.0) : 0.0;
         vec2 direction = d > 1e-4 ? away / d : vec2(0.0);
-        float push = near * near * strength * 0.02;
-        float sway = sin(time * 1.6 + root.x * 0.9 + root.z * 0.7) * 0.035;
+        float push = near * near * strength * 0.02;  // kPushPerStrength
+        float sway = sin(time * 1.6 + root.x * 0.9 + root.z * 0.7) * 0.035;  // kSway
         p.xz += (direction * push + vec2(sway, sway * 0.4)) * root.w;
         p.y -= push * 0.4 * root.w;
     }
@@ -47,7 +47,8 @@ void main() {
     fragmentColor = color;
 }
 )";
-// Fully clear texels are dropped, so the empty corners of a picture never hide what lies behind.
+// Fully clear texels are dropped, so the empty corners of a picture never hide
+// what lies behind.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 fragmentUv;
 in vec4 fragmentColor;
@@ -59,6 +60,11 @@ void main() {
     outColor = c;
 }
 )";
+
+// How far the vertex shader moves a plant's top: pushed by the actor up to this
+// much a unit of strength, and swaying up to this much in the wind.
+constexpr float kPushPerStrength = 0.02f;
+constexpr float kSway = 0.035f;
 
 constexpr int kDiscSize = 64;
 // Shadows sit this far above the ground under their object.
@@ -93,7 +99,8 @@ SpriteDrawer::SpriteDrawer() {
                                {2, 4, GL_FLOAT, false, offsetof(Vertex, r)},
                                {3, 4, GL_FLOAT, false, offsetof(Vertex, rootX)}});
 
-    // A white disc with a soft rim: how a renderer without a picture shows its colour.
+    // A white disc with a soft rim: how a renderer without a picture shows its
+    // colour.
     std::vector<std::uint8_t> disc(kDiscSize * kDiscSize * 4, 255);
     for (int y = 0; y < kDiscSize; ++y)
         for (int x = 0; x < kDiscSize; ++x) {
@@ -166,7 +173,8 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
                           : look.inPlane ? rotation.Rotate({0, 1, 0})
                                          : view.up();
     const bool flip = renderer.flipX();
-    // Mirroring turns the picture about its pivot, so a character turns on the spot.
+    // Mirroring turns the picture about its pivot, so a character turns on the
+    // spot.
     const float pivotX = flip ? 1 - look.pivot.x : look.pivot.x;
     const Vector3 bottomLeft =
         position - across * (pivotX * size.x) - along * (look.pivot.y * size.y);
@@ -206,8 +214,9 @@ void SpriteDrawer::Gather(const Scene& scene, const WorldView& view) {
             Add(renderer, view);
         return true;
     });
-    // Pieces on the ground first, then the standing ones; each group back to front, pieces at
-    // one depth in creation order (a stable sort would take a buffer from the heap each frame).
+    // Pieces on the ground first, then the standing ones; each group back to
+    // front, pieces at one depth in creation order (a stable sort would take a
+    // buffer from the heap each frame).
     std::sort(quads_.begin(), quads_.end(), [](const SpriteQuad& a, const SpriteQuad& b) {
         if (a.flat != b.flat) return a.flat;
         if (a.depth != b.depth) return a.depth > b.depth;
@@ -215,11 +224,51 @@ void SpriteDrawer::Gather(const Scene& scene, const WorldView& view) {
     });
 }
 
+PixelBounds SpriteDrawer::BoundsOf(const SpriteQuad& quad, const WorldView& view,
+                                   float bendReach) const {
+    PixelBounds bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    auto cover = [&](Vector3 corner) {
+        const std::optional<Vector2> at = view.ToScreen(corner);
+        if (!at) return false;
+        bounds.Grow({at->x, at->y, at->x, at->y});
+        return true;
+    };
+    for (int k = 0; k < 4; ++k) {
+        // A plant's top corners move within a box around where they stand.
+        const float reach = quad.foliage && k >= 2 ? bendReach : 0;
+        for (int corner = 0; corner < (reach > 0 ? 8 : 1); ++corner) {
+            const Vector3 shift{corner & 1 ? reach : -reach, corner & 2 ? reach : -reach,
+                                corner & 4 ? reach : -reach};
+            // Partly behind the eye or beyond the depth range: anywhere, to be safe.
+            if (!cover(quad.corners[k] + (reach > 0 ? shift : Vector3{})))
+                return PixelBounds::Everywhere();
+        }
+    }
+    return {bounds.x0 - 1, bounds.y0 - 1, bounds.x1 + 1, bounds.y1 + 1};
+}
+
 void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     drawCalls_ = 0;
     BeginQuadStreamFrame(stream_);
     Gather(scene, view);
     if (quads_.empty()) return;
+    // The foliage values as the game published them this frame
+    // (FoliageInteractor).
+    const Vector4 actor = ShaderGlobals::GetVector("_ActorPosition");
+    const float radius = ShaderGlobals::GetFloat("_InteractionRadius");
+    const float strength = ShaderGlobals::GetFloat("_InteractionStrength");
+    const float bendReach = std::abs(strength) * kPushPerStrength + kSway + 1e-3f;
+
+    // A draw call per run of one texture and one kind (flat or standing).
+    plan_.Clear();
+    for (const SpriteQuad& quad : quads_)
+        plan_.Add((static_cast<std::uint64_t>(quad.texture) << 1) | (quad.flat ? 1 : 0),
+                  BoundsOf(quad, view, bendReach));
+    plan_.Finish();
+    vertices_.clear();
+    for (std::uint32_t q : plan_.order()) AddVertices(quads_[q]);
+    const std::size_t base = UploadStreamedQuads(stream_, vertices_.data(), quads_.size());
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -228,50 +277,40 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
-    // The foliage values as the game published them this frame (FoliageInteractor).
-    const Vector4 actor = ShaderGlobals::GetVector("_ActorPosition");
     glUniform4f(actorUniform_, actor.x, actor.y, actor.z, actor.w);
-    glUniform1f(radiusUniform_, ShaderGlobals::GetFloat("_InteractionRadius"));
-    glUniform1f(strengthUniform_, ShaderGlobals::GetFloat("_InteractionStrength"));
+    glUniform1f(radiusUniform_, radius);
+    glUniform1f(strengthUniform_, strength);
     glUniform1f(timeUniform_, static_cast<float>(std::fmod(Clock::TimeAsDouble(), 3600.0)));
     glActiveTexture(GL_TEXTURE0);
-    std::size_t first = 0;
-    for (std::size_t i = 1; i <= quads_.size(); ++i) {
-        const bool breaks = i == quads_.size() || quads_[i].texture != quads_[first].texture ||
-                            quads_[i].flat != quads_[first].flat || i - first == kMaxQuads;
-        if (!breaks) continue;
-        Flush(first, i - first);
-        first = i;
+    for (const BatchPlan::Batch& batch : plan_.batches()) {
+        // Ground pieces are pulled towards the eye a little so they never flicker
+        // into the ground.
+        if (batch.kind & 1) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1, -4);
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glBindTexture(GL_TEXTURE_2D, static_cast<unsigned>(batch.kind >> 1));
+        DrawStreamedQuads(stream_, base, batch.first, batch.count);
+        ++drawCalls_;
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
 }
 
-void SpriteDrawer::Flush(std::size_t first, std::size_t count) {
-    vertices_.clear();
-    for (std::size_t q = first; q < first + count; ++q) {
-        const SpriteQuad& s = quads_[q];
-        const Color c = s.color;
-        // Picture rows run from the top: v = 0 is the top edge.
-        const float u[4] = {s.u0, s.u1, s.u0, s.u1}, v[4] = {1, 1, 0, 0};
-        for (int k = 0; k < 4; ++k) {
-            // Plants bend from their bottom edge up: the top corners carry the whole bend.
-            const float bend = s.foliage && k >= 2 ? 1.0f : 0.0f;
-            vertices_.push_back({s.corners[k].x, s.corners[k].y, s.corners[k].z, u[k], v[k], c.r,
-                                 c.g, c.b, c.a, s.root.x, s.root.y, s.root.z, bend});
-        }
+void SpriteDrawer::AddVertices(const SpriteQuad& s) {
+    const Color c = s.color;
+    // Picture rows run from the top: v = 0 is the top edge.
+    const float u[4] = {s.u0, s.u1, s.u0, s.u1}, v[4] = {1, 1, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        // Plants bend from their bottom edge up: the top corners carry the whole
+        // bend.
+        const float bend = s.foliage && k >= 2 ? 1.0f : 0.0f;
+        vertices_.push_back({s.corners[k].x, s.corners[k].y, s.corners[k].z, u[k], v[k], c.r, c.g,
+                             c.b, c.a, s.root.x, s.root.y, s.root.z, bend});
     }
-    // Ground pieces are pulled towards the eye a little so they never flicker into the ground.
-    if (quads_[first].flat) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1, -4);
-    } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-    glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
-    DrawStreamedQuads(stream_, vertices_.data(), count);
-    ++drawCalls_;
 }
 
 }  // namespace qw::engine

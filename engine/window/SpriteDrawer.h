@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/window/BatchPlan.h"
 #include "engine/window/GlProgram.h"
 #include "engine/window/SpriteTextures.h"
 #include "engine/window/WorldView.h"
@@ -10,17 +11,20 @@
 #include "platform/Sprites.h"
 #include "platform/WorldLook.h"
 
-// Draws the world's flat sprites: every shown SpriteRenderer outside the UI canvases, as a
-// camera-facing billboard (or lying on the ground, as its SpriteLook says), mirrored by flipX,
-// in its current picture and colour, with the shadows the looks ask for. Transparent pieces go
-// back to front, those on the ground first; quads that follow each other with one texture share
-// a draw call. Needs the window's GL context to be current.
+// Draws the world's flat sprites: every shown SpriteRenderer outside the UI
+// canvases, as a camera-facing billboard (or lying on the ground, as its
+// SpriteLook says), mirrored by flipX, in its current picture and colour, with
+// the shadows the looks ask for. Transparent pieces go back to front, those on
+// the ground first; quads of one texture share a draw call where no other quad
+// drawn between them overlaps them on screen (BatchPlan), so the picture is the
+// same as drawing them one by one. Needs the window's GL context to be current.
 namespace qw::engine {
 
 // One sprite's quad in the world, as drawn.
 struct SpriteQuad {
     unsigned texture = 0;
-    // Bottom left, bottom right, top left, top right of the picture as seen (after flipX).
+    // Bottom left, bottom right, top left, top right of the picture as seen
+    // (after flipX).
     Vector3 corners[4];
     float u0 = 0, u1 = 1;  // u0 > u1 when mirrored
     Color color;
@@ -44,15 +48,19 @@ class SpriteDrawer {
     // Depth test on, depth writes off, over the ground already drawn.
     void Draw(const Scene& scene, const WorldView& view);
     int drawCalls() const noexcept { return drawCalls_; }
-    // The quads of the last Draw, in drawing order.
+    // The quads of the last Draw, back to front as they are layered (those on the
+    // ground first).
     const std::vector<SpriteQuad>& quads() const noexcept { return quads_; }
 
   private:
     void Gather(const Scene& scene, const WorldView& view);
     void Add(const SpriteRenderer& renderer, const WorldView& view);
-    // The picture's texture and its size in pixels; the plain disc when it has none.
+    // The picture's texture and its size in pixels; the plain disc when it has
+    // none.
     unsigned TextureOf(const Sprite& sprite, float& width, float& height);
-    void Flush(std::size_t first, std::size_t count);
+    void AddVertices(const SpriteQuad& quad);
+    // Window pixels the quad may touch, with the bend of a plant.
+    PixelBounds BoundsOf(const SpriteQuad& quad, const WorldView& view, float bendReach) const;
 
     struct Vertex {
         float x, y, z, u, v, r, g, b, a;
@@ -68,6 +76,7 @@ class SpriteDrawer {
     SpriteTextures textures_;
     std::vector<SpriteQuad> quads_;
     std::vector<Vertex> vertices_;
+    BatchPlan plan_;
     int drawCalls_ = 0;
 };
 
