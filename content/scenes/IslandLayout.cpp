@@ -40,11 +40,12 @@ DialogLayout Dialog(float width, float height) {
 
 void AddStatus(IslandLayout& l) {
     // A pill with the balance; the coin icon hangs over its left end.
+    // The balance and the health stay in sight over the quiz and the shop.
     l.coins = {At(0, 0, 48, 20, 176, 52), kDarkPanelLook,
-               TextDef{32, TextAlign::Center, true, kGold}};
+               TextDef{32, TextAlign::Center, true, kGold}, false, true};
     l.coinIcon = {At(0, 0.5f, -30, 0, 60, 60), Look{Picture{"ui/coin.png", 64, 64}, kWhite, kGold},
                   std::nullopt};
-    l.healthBar = Box(At(0, 0, 24, 86, 360, 28));
+    l.healthBar = {At(0, 0, 24, 86, 360, 28), std::nullopt, std::nullopt, false, true};
     l.healthTotal = {P::Fill(), Look{kDarkPanelPicture, kWhite, {0.12f, 0.10f, 0.18f, 0.85f}},
                      std::nullopt};
     l.healthCurrent = {
@@ -59,8 +60,9 @@ void AddStatus(IslandLayout& l) {
 }
 
 void AddQuiz(IslandLayout& l) {
-    // A container over the whole screen: it shows its children, not itself.
-    l.quizPanel = {P::Fill(), kClearLook, std::nullopt};
+    // A container over the whole screen: it shows its children, not itself, and takes the
+    // presses while it is open.
+    l.quizPanel = {P::Fill(), kClearLook, std::nullopt, true};
     l.lives = {At(0.5f, 0, -170, 20, 150, 52), kDarkPanelLook, std::nullopt};
     for (int i = 0; i < kLifeCount; ++i)
         l.life[i] = {At(0, 0.5f, 15 + 42.0f * static_cast<float>(i), 0, 36, 36),
@@ -130,7 +132,8 @@ void AddEconomy(IslandLayout& l) {
     l.send = Button(At(1, 0, -30, 350, 170, 64));
     l.gallery = Dialog(640, 400);
 
-    l.notice = {At(0.5f, 0.5f, 0, 0, 540, 96), kDarkPanelLook, std::nullopt};
+    // Over the shop panel that shows it.
+    l.notice = {At(0.5f, 0.5f, 0, 0, 540, 96), kDarkPanelLook, std::nullopt, false, true};
     l.noticeText = {P::Fill(12), std::nullopt, TextDef{32, TextAlign::Center, true, kGold}};
 
     // Left of the question view, which its play buttons open, and above the joystick. A level's
@@ -157,9 +160,9 @@ void AddOnline(IslandLayout& l) {
     l.playerName = {At(0, 0, 236, 20, 150, 52), kDarkPanelLook,
                     TextDef{22, TextAlign::Center, true, kWhite}};
 
-    // Over everything while no name is registered. The outcome sits on a dark pill, where its
-    // red and green read.
-    l.namePanel = {At(0.5f, 0.5f, 0, 0, 600, 420), kLightPanelLook, std::nullopt};
+    // Over everything while no name is registered, modal once the introduction is read. The
+    // outcome sits on a dark pill, where its red and green read.
+    l.namePanel = {At(0.5f, 0.5f, 0, 0, 600, 420), kLightPanelLook, std::nullopt, true};
     l.nameTitle = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
     l.nameInput = {At(0.5f, 0, 0, 90, 440, 64), kLightPanelLook,
                    TextDef{28, TextAlign::Center, true, std::nullopt}};

@@ -223,14 +223,17 @@ void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const Isl
     flow.AddComponent<FPSDisplay>().fpsText = fps;
 
     // The connectivity monitor's label: empty until the network is lost.
-    TextLabel& status =
-        MakeLabel(canvas, "ConnectionStatus", "",
-                  TextAt(At(0.5f, 0, 0, 84, 480, 48), 34, {1, 0.45f, 0.4f, 1}), art);
+    // Read over any open panel.
+    UiDef statusDef = TextAt(At(0.5f, 0, 0, 84, 480, 48), 34, {1, 0.45f, 0.4f, 1});
+    statusDef.aboveModal = true;
+    TextLabel& status = MakeLabel(canvas, "ConnectionStatus", "", statusDef, art);
     flow.AddComponent<InternetMonitor>().connectionStatusText = status;
 
-    // The pause panel over everything, with its pages; the button that opens it above that.
+    // The pause panel over everything, with its pages; the button that opens it above that. The
+    // panel's own picture is its dimmed layer.
     SceneObject& pausePanel =
-        MakePanel(canvas, "PausePanel", false, {P::Fill(), kDimLook, std::nullopt}, art);
+        MakePanel(canvas, "PausePanel", false, {P::Fill(), kDimLook, std::nullopt, true}, art);
+    pausePanel.GetComponent<UiModal>()->dimColor = Color::Clear();
     SceneObject& page =
         MakeUi(pausePanel, "PausePage",
                {At(0.5f, 0.5f, 0, 0, 460, 500), kLightPanelLook, std::nullopt}, art);
@@ -263,8 +266,9 @@ void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const Isl
     MainUIController& pages = pausePanel.AddComponent<MainUIController>();
     pages.panels.emplace_back(page);
 
-    Button& open = MakeButton(canvas, "PauseButton", "II",
-                              ButtonAt(At(1, 0, -20, 84, 64, 64), 28, kDarkPanelLook), art);
+    ButtonDef openDef = ButtonAt(At(1, 0, -20, 84, 64, 64), 28, kDarkPanelLook);
+    openDef.box.aboveModal = true;
+    Button& open = MakeButton(canvas, "PauseButton", "II", openDef, art);
     open.AddListener(pause.Bind(&Pause::PauseGame));
 
     MetaGameController& meta = flow.AddComponent<MetaGameController>();

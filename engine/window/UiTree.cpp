@@ -5,6 +5,10 @@
 namespace qw::engine {
 
 namespace {
+bool Shown(const SceneObject& object) {
+    return object.activeInScene() && !object.destroyPending();
+}
+
 bool TakesPointer(const SceneObject& object) {
     if (EnabledComponentOf<Button>(object) || EnabledComponentOf<InputField>(object)) return true;
     const Image* image = EnabledComponentOf<Image>(object);
@@ -21,7 +25,7 @@ void UiTree::Build(const Scene& scene, int width, int height) {
     nodes_.clear();
     for (std::size_t r = 0; r < scene.RootCount(); ++r) {
         SceneObject& root = scene.Root(r);
-        if (!root.activeInScene() || root.destroyPending() || !IsCanvas(root)) continue;
+        if (!Shown(root) || !IsCanvas(root)) continue;
         const UiCanvas* canvas = root.GetComponent<UiCanvas>();
         const Vector2 reference =
             canvas && canvas->referenceResolution.x > 0 && canvas->referenceResolution.y > 0
@@ -32,12 +36,41 @@ void UiTree::Build(const Scene& scene, int width, int height) {
         nodes_.push_back(
             {&root, {0, 0, static_cast<float>(width), static_cast<float>(height)}, scale, -1});
         const int index = static_cast<int>(nodes_.size()) - 1;
-        for (std::size_t c = 0; c < root.ChildCount(); ++c) Add(root.Child(c), index, scale);
+        std::vector<Deferred> above;
+        AddUnder(root, index, scale, above);
+        // An object above the modal panels may hold more of them; each joins the list.
+        for (std::size_t i = 0; i < above.size(); ++i) {
+            const Deferred next = above[i];
+            AddUnder(*next.object, Place(*next.object, next.parent, scale), scale, above);
+        }
     }
 }
 
-void UiTree::Add(SceneObject& object, int parent, float scale) {
-    if (!object.activeInScene() || object.destroyPending()) return;
+void UiTree::AddUnder(SceneObject& object, int index, float scale, std::vector<Deferred>& above) {
+    std::vector<Deferred> modals;
+    for (std::size_t c = 0; c < object.ChildCount(); ++c)
+        Add(object.Child(c), index, scale, modals, above);
+    for (const Deferred& modal : modals)
+        AddUnder(*modal.object, Place(*modal.object, modal.parent, scale), scale, above);
+}
+
+void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals,
+                 std::vector<Deferred>& above) {
+    if (!Shown(object)) return;
+    if (EnabledComponentOf<UiAboveModal>(object)) {
+        above.push_back({&object, parent});
+        return;
+    }
+    if (EnabledComponentOf<UiModal>(object)) {
+        modals.push_back({&object, parent});
+        return;
+    }
+    const int index = Place(object, parent, scale);
+    for (std::size_t c = 0; c < object.ChildCount(); ++c)
+        Add(object.Child(c), index, scale, modals, above);
+}
+
+int UiTree::Place(SceneObject& object, int parent, float scale) {
     const ScreenRect parentRect = nodes_[static_cast<std::size_t>(parent)].rect;
     const UiRect* placed = EnabledComponentOf<UiRect>(object);
     const UiPlacement placement = placed ? placed->placement : UiPlacement::Fill();
@@ -50,8 +83,7 @@ void UiTree::Add(SceneObject& object, int parent, float scale) {
         rect = {px - placement.pivot.x * w, py - placement.pivot.y * h, w, h};
     }
     nodes_.push_back({&object, rect, scale, parent});
-    const int index = static_cast<int>(nodes_.size()) - 1;
-    for (std::size_t c = 0; c < object.ChildCount(); ++c) Add(object.Child(c), index, scale);
+    return static_cast<int>(nodes_.size()) - 1;
 }
 
 UiHit UiTree::HitTest(Vector2 point) const {

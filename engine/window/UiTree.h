@@ -6,9 +6,13 @@
 #include "platform/Ui.h"
 #include "platform/UiLayout.h"
 
-// The shown UI objects of a scene laid out for a drawing surface, in drawing order (scene
-// order: roots in order, each object before its children). A tree holds plain pointers into the
-// scene, so it is built right before each use and cleared after it, never kept across a frame.
+// The shown UI objects of a scene laid out for a drawing surface, in drawing order: scene order
+// (roots in order, each object before its children), except that a shown modal panel is drawn,
+// with everything under it, after the rest of its canvas (or of the modal panel it lies in),
+// whenever it was made, so its dimmed layer lies right under it; and objects with a UiAboveModal
+// come last of all. Modal panels keep their scene order among themselves, so the topmost one
+// drawn is the one that takes the presses. A tree holds plain pointers into the scene, so it is
+// built right before each use and cleared after it, never kept across a frame.
 namespace qw::engine {
 
 // The object's component of type T when it is there and enabled, else nullptr.
@@ -48,7 +52,16 @@ class UiTree {
     static bool IsCanvas(const SceneObject& object);
 
   private:
-    void Add(SceneObject& object, int parent, float scale);
+    struct Deferred {
+        SceneObject* object;
+        int parent;
+    };
+    // Adds what lies under the placed `object` (node `index`): its modal panels after the rest,
+    // objects above modal panels left to `above`.
+    void AddUnder(SceneObject& object, int index, float scale, std::vector<Deferred>& above);
+    void Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals,
+             std::vector<Deferred>& above);
+    int Place(SceneObject& object, int parent, float scale);
     std::vector<UiNode> nodes_;
 };
 

@@ -48,8 +48,10 @@ class CommandLine : public testing::Test {
 
 TEST_F(CommandLine, ASessionFromStandardInputPlaysTheIslandAndSaves) {
     const Result r = RunQuizworld("session - " + DataDir(),
-                                  "scene Island\nframes 2\npointer\nframes 1\npointer\n"
-                                  "frames 1\njoystick 1 1\nrun 1.2 0.02\njoystick 0 0\n"
+                                  "scene Island\nframes 10\npointer\nframes 1\npointer\n"
+                                  "frames 2\ntype Canvas/InputNama/InputField Andi\nframes 1\n"
+                                  "click Canvas/InputNama/ConfirmButton\nframes 20\n"
+                                  "joystick 1 1\nrun 1.2 0.02\njoystick 0 0\n"
                                   "frames 1\nclick Canvas/TeacherPrompt/QuizButton\nframes 1\n"
                                   "click Canvas/QuizPanel/Levels/Level1Button\nframes 1\n"
                                   "dump Canvas/QuizPanel/TimerText\nstore\n");

@@ -95,6 +95,7 @@ TEST_F(IslandEconomyTest, TheSkinBoughtChangesThePlayersControllerAndCollider) {
 TEST_F(IslandEconomyTest, ASessionWalksIntoTheShopAndTheGateAndBuys) {
     SaveData::Write(keys::PlayerCoins, 600);
     LoadIsland();
+    Object(kQuizPanel).SetActive(false);
     FinishIntroduction();
 
     auto lines = Session(R"(

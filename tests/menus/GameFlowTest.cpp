@@ -49,8 +49,8 @@ TEST_F(GameFlowTest, TheFirstSceneIsTheMainMenu) {
     EXPECT_TRUE(SceneManager::HasScene("Island"));
 }
 
-// From the menu's disclaimer into the island, through the guide's pages, to the teacher and a
-// running level 1 quiz.
+// From the menu's disclaimer into the island, through the guide's pages and the name screen, to
+// the teacher and a running level 1 quiz.
 TEST_F(GameFlowTest, ASessionPlaysFromTheMainMenuIntoALevel) {
     const auto lines = Session(R"(
 scene MainMenu
@@ -68,6 +68,10 @@ pointer
 frames 1
 pointer
 frames 1
+type Canvas/InputNama/InputField Andi
+frames 1
+click Canvas/InputNama/ConfirmButton
+frames 5
 joystick 1 1
 run 1.2 0.02
 joystick 0 0

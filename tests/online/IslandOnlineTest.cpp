@@ -16,8 +16,10 @@ namespace {
 
 class IslandOnlineTest : public QuizSceneTest {
   protected:
-    // The teacher's prompt with its buttons, as the player finds it in her volume.
+    // The teacher's prompt with its buttons, as the player finds it in her volume with the quiz
+    // closed.
     void ShowTeachersButtons() {
+        Object(kQuizPanel).SetActive(false);
         Object("Canvas/TeacherPrompt").SetActive(true);
         Object("Canvas/TeacherPrompt/Leaderboards").SetActive(true);
     }
@@ -50,6 +52,7 @@ TEST_F(IslandOnlineTest, TheDocumentedPathsHoldTheirObjects) {
 }
 
 TEST_F(IslandOnlineTest, ANewPlayerRegistersANameThatTheHudShowsAndARestartKeeps) {
+    AsNewPlayer();
     LoadIsland();
     Step(4);
     ASSERT_TRUE(Shown("Canvas/InputNama"));
@@ -143,6 +146,7 @@ TEST_F(IslandOnlineTest, ThePanelsPageButtonsTurnItsPages) {
 // A finished level 1 quiz reaches the level 1 panel under the registered name, with the rank.
 TEST_F(IslandOnlineTest, AFinishedLevelShowsItsTimeOnItsPanel) {
     online->scores["fastest_time"] = {{"other", "Sari#2", 0, 5}};
+    AsNewPlayer();
     LoadIsland(2);
     Step(4);
     FinishIntroduction();

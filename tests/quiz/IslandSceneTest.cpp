@@ -142,8 +142,8 @@ TEST_F(IslandSceneTest, RegisteredWithTheLoadedContent) {
     EXPECT_EQ(manager().RemainingQuestions() + 1, content.categories[0]->questions.size());
 }
 
-// The shop, chat and gallery panels and the end panels are modal: what lies behind them takes no
-// press until they close.
+// The shop, chat and gallery panels and the end panels are modal: what lies behind them (the quiz
+// panel) takes no press until they close.
 TEST_F(IslandSceneTest, APressBehindAnOpenPanelDoesNothing) {
     for (const char* panel : {"Canvas/ShopCanvas", "Canvas/ChatShopCanvas", "Canvas/GaleryCanvas",
                               kGameOverPanel, kGameCompletePanel}) {
@@ -156,6 +156,37 @@ TEST_F(IslandSceneTest, APressBehindAnOpenPanelDoesNothing) {
         StartLevel(1);
         EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
     }
+}
+
+// The quiz panel takes every press while it is open (the shop zone's and the gate's buttons behind
+// it do nothing), the name screen of a new player does once the introduction is read, and the
+// pause button stays pressable over both.
+TEST_F(IslandSceneTest, TheQuizPanelAndTheNameScreenKeepPressesFromWhatLiesBehind) {
+    LoadIsland();
+    Object("Canvas/ShopZone/ShopButton").SetActive(true);
+    Press("Canvas/ShopZone/ShopButton");
+    EXPECT_FALSE(Shown("Canvas/ShopCanvas"));
+    Press("Canvas/PauseButton");
+    EXPECT_TRUE(Shown("Canvas/PausePanel"));
+    // The pause panel is modal too: the quiz under it takes no press.
+    StartLevel(1);
+    EXPECT_NE(manager().GameStatus(), GameStatus::PLAYING);
+    Press("Canvas/PausePanel/PausePage/ResumeButton");
+    Object(kQuizPanel).SetActive(false);
+    Press("Canvas/ShopZone/ShopButton");
+    EXPECT_TRUE(Shown("Canvas/ShopCanvas"));
+
+    AsNewPlayer();
+    LoadIsland();
+    Step(4);
+    ASSERT_TRUE(Shown("Canvas/InputNama"));
+    // Under the introduction the name screen is not modal yet.
+    EXPECT_FALSE(OptionButton(0).BehindModal());
+    FinishIntroduction();
+    StartLevel(1);
+    EXPECT_NE(manager().GameStatus(), GameStatus::PLAYING);
+    Press("Canvas/PauseButton");
+    EXPECT_TRUE(Shown("Canvas/PausePanel"));
 }
 
 // Every UI object is made with its place, so a new or renamed object cannot end up unplaced.

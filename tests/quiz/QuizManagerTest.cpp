@@ -59,6 +59,7 @@ TEST_F(QuizManagerTest, CoinBoostPaysOnlyWhenItsFlagIsExactlyOne) {
         SCOPED_TRACE(testing::Message()
                      << "flag " << c.flag.value_or(-99) << ", amount " << c.amount.value_or(-99));
         store().DeleteAll();
+        SetUpPlayer();
         if (c.flag) store().SetInt("HasPurchasedCoinBoost", *c.flag);
         if (c.amount) store().SetInt("CoinBoostAmount", *c.amount);
         LoadIsland();
@@ -154,6 +155,7 @@ TEST_F(QuizManagerTest, EachLevelWritesItsOwnResultKeyAndFeedsItsCrossedLeaderbo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resultKey);
         store().DeleteAll();
+        SetUpPlayer();
         online = &FakeOnlineServices::Install();
         online->signedIn = true;
         LoadIsland(2);

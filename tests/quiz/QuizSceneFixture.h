@@ -9,6 +9,7 @@
 #include "EngineTest.h"
 #include "FakeOnlineServices.h"
 #include "content/scenes/IslandScene.h"
+#include "data/SaveKeys.h"
 #include "engine/runtime/ScriptedInput.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -50,6 +51,7 @@ inline constexpr const char* kCoinText = "Canvas/CoinText";
 
 class QuizSceneTest : public EngineTest {
   protected:
+    static constexpr const char* kPlayerName = "Tester";
     // Frames of 0.25 s keep every game time exact in a float (and stay below the engine's cap of
     // a frame's game time).
     static constexpr double kStep = 0.25;
@@ -58,6 +60,16 @@ class QuizSceneTest : public EngineTest {
         EngineTest::SetUp();
         online = &FakeOnlineServices::Install();
         online->signedIn = true;
+        SetUpPlayer();
+    }
+
+    // A registered player: the name screen, which takes every press while it is open, stays
+    // closed.
+    void SetUpPlayer() { store().SetString(keys::SavedName.name, kPlayerName); }
+    // Levels 2 and 3 bought at the gate, so the quiz panel offers them; before LoadIsland.
+    void BuyLevelsAtTheGate() {
+        for (int level = 2; level <= keys::kLastLevel; ++level)
+            store().SetInt(keys::LevelPurchased(level).name, 1);
     }
 
     // Loads the island with `categories` (level 1 first) and runs its first frame.
@@ -67,6 +79,9 @@ class QuizSceneTest : public EngineTest {
         Step();
         OpenQuizPanel();
     }
+    // A player who has not registered a name yet: the name screen opens once the introduction
+    // has been read.
+    void AsNewPlayer() { store().DeleteKey(keys::SavedName.name); }
     // As the quiz character does when the player interacts with it.
     void OpenQuizPanel() { Object(kQuizPanel).SetActive(true); }
     // The guide's two pages, each turned by a pointer press; then the joystick shows.

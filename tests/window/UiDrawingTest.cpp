@@ -79,6 +79,35 @@ TEST_F(UiDrawingTest, DrawOrderIsSceneOrderAndChildrenDrawOverParents) {
     EXPECT_TRUE(Near(image.At(r.Right() - 5, r.Center().y), kBlue));
 }
 
+TEST_F(UiDrawingTest, AModalPanelAndItsDimLieOverWhatWasMadeAfterItAndUnderWhatStaysAbove) {
+    const UiPlacement left = UiPlacement::At({0.5f, 0.5f}, {-100, 0}, {300, 200});
+    const UiPlacement right = UiPlacement::At({0.5f, 0.5f}, {100, 0}, {300, 200});
+    const UiPlacement corner = UiPlacement::At({0, 0}, {10, 10}, {60, 60});
+    Ref<UiModal> modal;
+    LoadUi([&](SceneObject& canvas) {
+        SceneObject& panel = AddBox(canvas, "Modal", left, kRed);
+        UiModal& m = panel.AddComponent<UiModal>();
+        m.dimColor = {0, 0, 0, 0.5f};
+        modal = m;
+        // Made after the modal panel: a box it overlaps, and one kept above modal panels.
+        AddBox(canvas, "Later", right, kBlue);
+        AddBox(canvas, "Above", corner, kGreen).AddComponent<UiAboveModal>();
+    });
+    Step();
+    auto image = Capture();
+    const ScreenRect l = Placed(left), r = Placed(right), c = Placed(corner);
+    // Where the two boxes overlap the modal panel is on top, and the later box is dimmed.
+    EXPECT_TRUE(Near(image.At(l.Right() - 10, l.Center().y), kRed));
+    EXPECT_TRUE(Near(image.At(r.Right() - 10, r.Center().y), {0, 0, 0.5f, 1}, 0.03f));
+    EXPECT_TRUE(Near(image.At(c.Center().x, c.Center().y), kGreen));
+
+    modal->SetEnabled(false);
+    Step();
+    image = Capture();
+    EXPECT_TRUE(Near(image.At(l.Right() - 10, l.Center().y), kBlue));  // scene order again
+    EXPECT_TRUE(Near(image.At(r.Right() - 10, r.Center().y), kBlue));
+}
+
 TEST_F(UiDrawingTest, LabelTextIsDrawnInTheColoursOfItsMarkup) {
     const UiPlacement box = UiPlacement::At({0.5f, 0.5f}, {0, 0}, {800, 200});
     Ref<TextLabel> label;

@@ -74,13 +74,16 @@ class Image : public Component {
 
 // Makes its object a modal panel. While one is shown in the scene, a button press counts only
 // inside the topmost shown modal panel (the last in drawing order) or under a UiAboveModal, and
-// the window dims everything drawn before the panel with `dimColor`.
+// the window dims everything drawn before the panel with `dimColor`. The window draws a shown
+// modal panel after the other objects of its canvas, whenever it was made.
 class UiModal : public Component {
   public:
     Color dimColor{0.05f, 0.05f, 0.1f, 0.5f};
 };
 
-// Keeps the buttons of its object and of its children pressable over any modal panel.
+// Keeps the buttons of its object and of its children pressable over any modal panel, and draws
+// the object above every modal panel and its dimmed layer (what must stay in sight: the pause
+// button, the coins, short notices).
 class UiAboveModal : public Component {};
 
 // A button is named after its object. A press counts only while the button is shown in the scene,
