@@ -1,6 +1,7 @@
 #include "economy/BadgeManager.h"
 
 #include "data/SaveData.h"
+#include "economy/BadgeToast.h"
 #include "economy/SceneRefs.h"
 #include "platform/Log.h"
 
@@ -19,6 +20,18 @@ const BadgeManager::Badge BadgeManager::kBadges[5] = {
      "CompleteLV1quizBadge is not assigned.", "Complete LV1 Quiz badge activated."},
 };
 
+const std::array<BadgeManager::BadgeInfo, BadgeManager::kBadgeCount>& BadgeManager::Badges() {
+    static const std::array<BadgeInfo, kBadgeCount> badges = {{
+        {&keys::CompleteLV1quizBadgeActivated, "Level 1 quiz completed", nullptr},
+        {&keys::Collect4000CoinBadgeActivated, "4000 coins collected", nullptr},
+        {&keys::CompleteQuiz10sBadgeActivated, "A quiz completed within 10 seconds", nullptr},
+        {&keys::SkinBadgeActivated, "New skin bought", "Buy the new skin in the shop."},
+        {&keys::MaxUpgradeBadgeActivated, "Health at its top",
+         "Raise max health to 6 in the shop, then press it once more."},
+    }};
+    return badges;
+}
+
 namespace {
 enum BadgeIndex { kSkin, kMaxUpgrade, kCompleteQuiz10s, kCollect4000Coin, kCompleteLV1quiz };
 }  // namespace
@@ -35,10 +48,14 @@ void BadgeManager::Activate(const Badge& badge) {
         Log::Warning(badge.missingWarning);
         return;
     }
+    const bool earnedBefore = SaveData::Read(*badge.key);
     object->SetActive(true);
     SaveData::Write(*badge.key, true);
     SaveData::Save();
     Log::Info(badge.awardLine);
+    if (!earnedBefore && toast)
+        for (const BadgeInfo& info : Badges())
+            if (info.key == badge.key) toast->Show(info.title);
 }
 
 void BadgeManager::ActivateCompleteLV1quizBadge() {

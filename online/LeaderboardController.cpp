@@ -91,12 +91,14 @@ Task<> LeaderboardController::FetchPlayerRankAsync() {
         const std::optional<LeaderboardEntry> entry =
             co_await Online().Leaderboards().GetPlayerScore(std::string(LeaderboardId));
         if (entry && entry->rank >= 0) {
+            playerEntry_ = entry;
             if (TextLabel* label = playerRankText.get())
                 label->SetText("Your Rank: #" +
                                FormatNumber(static_cast<long long>(entry->rank) + 1));
             if (TextLabel* label = myScores.get()) label->SetText(FormatNumber(entry->score));
-        } else if (TextLabel* label = playerRankText.get()) {
-            label->SetText("Your Rank: Not Found");
+        } else {
+            playerEntry_.reset();
+            if (TextLabel* label = playerRankText.get()) label->SetText("Your Rank: Not Found");
         }
     } catch (...) {
         failure = std::current_exception();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Online.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Ui.h"
@@ -43,6 +45,10 @@ class LeaderboardController : public Component {
     void NextPage();
     void PreviousPage();
 
+    // The player's own entry from the last answer that had one (a place, rank 0 or more); empty
+    // before that and after an answer without one.
+    const std::optional<LeaderboardEntry>& playerEntry() const noexcept { return playerEntry_; }
+
     // The score a completion time is submitted as.
     static std::int64_t TimeScore(float timeSpent);
     // The text of a row's name label for the entry at `position` (from 1): the name before "#",
@@ -59,6 +65,8 @@ class LeaderboardController : public Component {
     Task<> AddScoreToLeaderboardAsync(std::int32_t score);
     Task<> FetchLeaderboardAsync();
     Task<> FetchPlayerRankAsync();
+
+    std::optional<LeaderboardEntry> playerEntry_;
 };
 
 }  // namespace qw

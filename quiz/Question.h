@@ -32,6 +32,9 @@ struct Question {
     VideoClip videoClip;
     std::vector<std::string> options;
     std::string correctAns;
+    // The words of an AUDIO question's clip, shown under it for players who cannot hear it;
+    // empty when the content gives none.
+    std::string caption;
 };
 
 }  // namespace qw

@@ -303,7 +303,7 @@ class CategoryReader {
     Question ReadQuestion(const json& entry, int number) {
         UnknownFields(entry, number,
                       {"questionInfo", "questionType", "questionImage", "audioClip", "videoClip",
-                       "options", "correctAns"},
+                       "caption", "options", "correctAns"},
                       "a question");
         Question question;
         if (const json* value = Field(entry, number, "questionInfo", Kind::String)) {
@@ -335,7 +335,35 @@ class CategoryReader {
         for (const TypeInfo& media : kTypes) {
             if (media.mediaField) ReadMedia(entry, number, type, media, question);
         }
+        ReadCaption(entry, number, type, question);
         return question;
+    }
+
+    // Optional, for AUDIO questions only (no other kind shows it); null and "" mean not set.
+    void ReadCaption(const json& entry, int number, const TypeInfo* type, Question& question) {
+        const auto it = entry.find("caption");
+        if (it == entry.end() || it->is_null()) return;
+        if (!it->is_string()) {
+            Fault(number, "caption", "must be text (a string), found " + TypeWord(*it));
+            return;
+        }
+        const std::string& text = it->get_ref<const std::string&>();
+        if (text.empty()) return;
+        if (type && type->type != QuestionType::AUDIO) {
+            Fault(number, "caption",
+                  std::string("set on a ") + type->name +
+                      " question; only AUDIO questions show a caption");
+            return;
+        }
+        if (IsBlank(text)) {
+            Fault(number, "caption", "is only spaces");
+            return;
+        }
+        if (text.find('\n') != std::string::npos) {
+            Fault(number, "caption", "must be one line (no line breaks)");
+            return;
+        }
+        question.caption = text;
     }
 
     // False when an entry is not a string, so a correctAns check would mislead.

@@ -6,9 +6,11 @@
 #include "content/scenes/IslandMap.h"
 #include "data/SaveKeys.h"
 #include "economy/BadgeManager.h"
+#include "economy/BadgeToast.h"
 #include "economy/ButtonGalery.h"
 #include "economy/EnemyCanvasFollow.h"
 #include "economy/EnemyTextTrigger.h"
+#include "economy/GalleryView.h"
 #include "economy/Shop.h"
 #include "economy/ShopButton.h"
 #include "economy/ShopCaptions.h"
@@ -77,29 +79,41 @@ SceneObject& Dialog(SceneObject& canvas, const Kit& kit, const DialogLayout& lay
     return panel;
 }
 
+// The badges in the order BadgeManager::Badges() lists them, which the HUD and the gallery show.
+struct BadgePicture {
+    const char* name;
+    const char* file;
+    Ref<SceneObject> BadgeManager::*field;
+};
+constexpr BadgePicture kBadgePictures[kBadgeCount] = {
+    {"CompleteLV1quizBadge", "badge_complete_lv1_quiz", &BadgeManager::completeLV1quizBadge},
+    {"Collect4000CoinBadge", "badge_collect_4000_coins", &BadgeManager::collect4000coinBadge},
+    {"CompleteQuiz10sBadge", "badge_complete_quiz_10s", &BadgeManager::completeQuiz10sBadge},
+    {"SkinBadge", "badge_skin", &BadgeManager::skinBadge},
+    {"MaxUpgradeBadge", "badge_max_upgrade", &BadgeManager::maxUpgradeBadge},
+};
+
+Sprite BadgeSprite(const Kit& kit, int i) {
+    return kit.art.Get(std::string("badge/") + kBadgePictures[i].file + ".png", 128, 128);
+}
+
 BadgeManager& BuildBadges(Scene& scene, SceneObject& canvas, const Kit& kit) {
-    struct Picture {
-        const char* name;
-        const char* file;
-        Ref<SceneObject> BadgeManager::*field;
-    };
-    const Picture pictures[kBadgeCount] = {
-        {"CompleteLV1quizBadge", "badge_complete_lv1_quiz", &BadgeManager::completeLV1quizBadge},
-        {"Collect4000CoinBadge", "badge_collect_4000_coins", &BadgeManager::collect4000coinBadge},
-        {"CompleteQuiz10sBadge", "badge_complete_quiz_10s", &BadgeManager::completeQuiz10sBadge},
-        {"SkinBadge", "badge_skin", &BadgeManager::skinBadge},
-        {"MaxUpgradeBadge", "badge_max_upgrade", &BadgeManager::maxUpgradeBadge},
-    };
     SceneObject& row = MakeUi(canvas, "Badges", kit.layout.badges, kit.art);
-    BadgeManager& manager = scene.CreateObject("BadgeManager").AddComponent<BadgeManager>();
+    SceneObject& object = scene.CreateObject("BadgeManager");
+    BadgeManager& manager = object.AddComponent<BadgeManager>();
     for (int i = 0; i < kBadgeCount; ++i) {
-        const Picture& p = pictures[i];
+        const BadgePicture& p = kBadgePictures[i];
         SceneObject& badge = MakeUi(row, p.name, kit.layout.badge[i], kit.art);
-        badge.AddComponent<Image>().SetSprite(
-            kit.art.Get(std::string("badge/") + p.file + ".png", 128, 128));
+        badge.AddComponent<Image>().SetSprite(BadgeSprite(kit, i));
         badge.SetActive(false);
         manager.*p.field = badge;
     }
+    // The notice of a badge just earned, over any panel.
+    BadgeToast& toast = object.AddComponent<BadgeToast>();
+    SceneObject& panel = MakePanel(canvas, "BadgeToast", false, kit.layout.badgeToast, kit.art);
+    toast.toast = panel;
+    toast.text = MakeLabel(panel, "Text", "", kit.layout.badgeToastText, kit.art);
+    manager.toast = toast;
     return manager;
 }
 
@@ -193,9 +207,31 @@ void BuildChatPanel(Scene& scene, SceneObject& canvas, const Kit& kit, ShopButto
     shop.ChatShopCanvas = panel;
 }
 
-void BuildGallery(SceneObject& canvas, const Kit& kit, ButtonGalery& gallery) {
-    gallery.GaleryCanvas = Dialog(canvas, kit, kit.layout.gallery, "GaleryCanvas", "Gallery",
-                                  gallery, &ButtonGalery::OnBackButtonClick);
+// The skins and the badges, each with its picture and what the player has of it.
+void BuildGallery(SceneObject& canvas, const Kit& kit, ButtonGalery& gallery,
+                  CharacterSwitcher& switcher) {
+    const IslandLayout& l = kit.layout;
+    SceneObject& panel = Dialog(canvas, kit, l.gallery, "GaleryCanvas", "Gallery", gallery,
+                                &ButtonGalery::OnBackButtonClick);
+    gallery.GaleryCanvas = panel;
+    GalleryView& view = panel.AddComponent<GalleryView>();
+    view.characterSwitcher = switcher;
+    const char* const skinPictures[] = {"player/alpha1_idle.png", "player/alpha2_idle.png"};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& card =
+            MakeUi(panel, "Skin" + std::to_string(i + 1), l.gallerySkin[i], kit.art);
+        Image& picture =
+            MakeUi(card, "Picture", l.gallerySkinPicture, kit.art).AddComponent<Image>();
+        picture.SetSprite(kit.art.Get(skinPictures[i], 128, 192));
+        view.skins[i] = {picture, MakeLabel(card, "Text", "", l.gallerySkinText, kit.art)};
+    }
+    for (int i = 0; i < kBadgeCount; ++i) {
+        SceneObject& row = MakeUi(panel, kBadgePictures[i].name, l.galleryBadge[i], kit.art);
+        Image& picture =
+            MakeUi(row, "Picture", l.galleryBadgePicture, kit.art).AddComponent<Image>();
+        picture.SetSprite(BadgeSprite(kit, i));
+        view.badges[i] = {picture, MakeLabel(row, "Text", "", l.galleryBadgeText, kit.art)};
+    }
 }
 
 void BuildShop(Scene& scene, SceneObject& canvas, const Kit& kit, const Player& player,
@@ -219,7 +255,7 @@ void BuildShop(Scene& scene, SceneObject& canvas, const Kit& kit, const Player& 
     BuildShopZoneButtons(canvas, kit, zone, shop);
     BuildShopPanel(canvas, kit, shop, gallery);
     BuildChatPanel(scene, canvas, kit, shop);
-    BuildGallery(canvas, kit, gallery);
+    BuildGallery(canvas, kit, gallery, *player.switcher);
     shop.UIReached = Notice(canvas, kit, "UIReached", "Already at the maximum!");
     shop.UINotEnoughCoins = Notice(canvas, kit, "UINotEnoughCoins", "Not enough coins!");
 }

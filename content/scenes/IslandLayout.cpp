@@ -79,6 +79,12 @@ void AddQuiz(IslandLayout& l) {
     for (int i = 0; i < kLevelCount; ++i)
         l.level[i] = Button(At(0, 0, (kBottomButton + kBottomGap) * static_cast<float>(i), 0,
                                kBottomButton, kBottomHeight));
+    for (int i = 0; i < kLevelCount; ++i)
+        l.levelLock[i] = {l.level[i].box.place, kDarkPanelLook, std::nullopt};
+    l.levelLockIcon = {At(0, 0, 6, 6, 22, 22), Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold},
+                       std::nullopt};
+    l.levelLockText = {P{{0, 0}, {1, 1}, {2, 4}, {-2, -4}}, std::nullopt,
+                       TextDef{16, TextAlign::Center, false, kWhite}};
     l.stop = Button(At(0.5f, 1, -rowLeft - kBottomButton / 2, -18, kBottomButton, kBottomHeight),
                     kStopLook);
 
@@ -95,14 +101,28 @@ void AddQuiz(IslandLayout& l) {
     for (int i = 0; i < kOptionCount; ++i)
         l.option[i] = Button(
             At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 352, 66), card, option);
+    // Its place is the answered option's, moved as it rises.
+    l.coinRise = {l.option[0].box.place, std::nullopt, TextDef{36, TextAlign::Center, true, kGold}};
+    l.answerMark = {At(0, 0.5f, 14, 0, 40, 48), std::nullopt,
+                    TextDef{32, TextAlign::Left, true, kInk}};
+    // The speaker over the replay button; the caption under them, wider than the media area.
+    l.sound = Box(P::Fill());
+    l.speaker = {At(0.5f, 0, 0, 0, 110, 110),
+                 Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
+    l.replay = Button(At(0.5f, 0, 0, 114, 220, 50), kButtonLook,
+                      TextDef{22, TextAlign::Center, true, kWhite});
+    l.soundCaption = {At(0.5f, 0, 0, 170, 700, 66), std::nullopt,
+                      TextDef{21, TextAlign::Center, false, kGold}};
 
     // The title, what happened, the wrong answers with the right ones, and the two buttons.
     l.endPanel = {
         {At(0.5f, 0.5f, 0, 0, 700, 600), kLightPanelLook, std::nullopt, true},
         {P::Row(0, 22, 64, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}},
         {P::Row(0, 92, 112, 30), std::nullopt, TextDef{25, TextAlign::Center, true, kInk}},
-        {P::Row(0, 212, 270, 40), std::nullopt,
+        {P{{0, 0}, {1, 0}, {40, 212}, {-96, 482}}, std::nullopt,
          TextDef{21, TextAlign::Top, false, Color{0.30f, 0.25f, 0.38f, 1}}},
+        Button(At(1, 0, -28, 212, 56, 56)),
+        Button(At(1, 0, -28, 426, 56, 56)),
         Button(At(0.5f, 1, -120, -30, 210, 66)),
         Button(At(0.5f, 1, 120, -30, 210, 66))};
 }
@@ -130,11 +150,26 @@ void AddEconomy(IslandLayout& l) {
     l.chatInput = {At(0, 0, 30, 350, 440, 64), kLightPanelLook,
                    TextDef{26, TextAlign::Left, false, std::nullopt}};
     l.send = Button(At(1, 0, -30, 350, 170, 64));
-    l.gallery = Dialog(640, 400);
+    // The two skins side by side, the five badges in rows under them.
+    l.gallery = Dialog(720, 600);
+    for (int i = 0; i < 2; ++i)
+        l.gallerySkin[i] = {At(0, 0, 40 + 330 * static_cast<float>(i), 76, 310, 124),
+                            kDarkPanelLook, std::nullopt};
+    l.gallerySkinPicture = Box(At(0, 0.5f, 12, 0, 68, 102));
+    l.gallerySkinText = {At(0, 0.5f, 88, 0, 212, 110), std::nullopt,
+                         TextDef{20, TextAlign::Left, true, kWhite}};
+    for (int i = 0; i < kBadgeCount; ++i)
+        l.galleryBadge[i] = Box(At(0.5f, 0, 0, 212 + 58 * static_cast<float>(i), 640, 54));
+    l.galleryBadgePicture = Box(At(0, 0.5f, 4, 0, 50, 50));
+    l.galleryBadgeText = {At(0, 0.5f, 66, 0, 574, 54), std::nullopt,
+                          TextDef{19, TextAlign::Left, false, kInk}};
 
     // Over the shop panel that shows it.
     l.notice = {At(0.5f, 0.5f, 0, 0, 540, 96), kDarkPanelLook, std::nullopt, false, true};
     l.noticeText = {P::Fill(12), std::nullopt, TextDef{32, TextAlign::Center, true, kGold}};
+    // Under the top bar, over any panel.
+    l.badgeToast = {At(0.5f, 0, 0, 150, 620, 64), kDarkPanelLook, std::nullopt, false, true};
+    l.badgeToastText = {P::Fill(8), std::nullopt, TextDef{26, TextAlign::Center, true, kGold}};
 
     // Left of the question view, which its play buttons open, and above the joystick. A level's
     // buy button goes once the level is bought and its play button comes after that, so the

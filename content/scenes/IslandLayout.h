@@ -21,9 +21,10 @@ struct DialogLayout {
     ButtonDef back;
 };
 
-// The game-over and game-complete panels.
+// The game-over and game-complete panels, with the review's page buttons beside it.
 struct EndPanelLayout {
     UiDef panel, text, summary, review;
+    ButtonDef reviewUp, reviewDown;
     ButtonDef close, retry;
 };
 
@@ -48,9 +49,17 @@ struct IslandLayout {
     std::array<UiDef, kLifeCount> life;
     UiDef timer, score, levels;
     std::array<ButtonDef, kLevelCount> level;
+    // In a level's place while it is not bought: the lock, its picture and its words.
+    std::array<UiDef, kLevelCount> levelLock;
+    UiDef levelLockIcon, levelLockText;
     ButtonDef stop;
     UiDef gamePanel, question, media, mediaPicture, options;
     std::array<ButtonDef, kOptionCount> option;
+    // The coins a right answer earned, rising from its option; the tick or cross on an option.
+    UiDef coinRise, answerMark;
+    // A sound question's speaker, replay button and caption, in the media area.
+    UiDef sound, speaker, soundCaption;
+    ButtonDef replay;
     EndPanelLayout endPanel;
 
     // The shop's zone buttons and panels, the notices and the level gate's offers.
@@ -65,7 +74,12 @@ struct IslandLayout {
     UiDef chatInput;
     ButtonDef send;
     DialogLayout gallery;
+    std::array<UiDef, 2> gallerySkin;
+    UiDef gallerySkinPicture, gallerySkinText;
+    std::array<UiDef, kBadgeCount> galleryBadge;
+    UiDef galleryBadgePicture, galleryBadgeText;
     UiDef notice, noticeText;
+    UiDef badgeToast, badgeToastText;
     UiDef gate, gateTitle;
     std::array<UiDef, kLevelCount> levelText;
     std::array<ButtonDef, kLevelCount> buyLevel, playLevel;

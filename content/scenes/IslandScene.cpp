@@ -7,6 +7,8 @@
 
 #include "core/GameController.h"
 #include "data/SaveKeys.h"
+#include "economy/EnemyTextTrigger.h"
+#include "economy/LevelLocks.h"
 #include "menus/Dialog.h"
 #include "menus/NPCInteract.h"
 #include "online/LeaderboardManager.h"
@@ -17,11 +19,13 @@
 #include "platform/SceneObject.h"
 #include "platform/Types.h"
 #include "platform/Ui.h"
+#include "quiz/AnswerFeedback.h"
 #include "quiz/GameSummary.h"
 #include "quiz/Health.h"
 #include "quiz/Healthbar.h"
 #include "quiz/QuizGameUI.h"
 #include "quiz/QuizManager.h"
+#include "quiz/SoundQuestionView.h"
 #include "quiz/TimerWarning.h"
 
 namespace qw {
@@ -56,6 +60,9 @@ struct QuizScreen {
     VideoPlayer* questionVideo = nullptr;
     AudioSource* questionAudio = nullptr;
     std::vector<Ref<Button>> options;
+    std::vector<Ref<TextLabel>> marks;
+    TextLabel* coinRise = nullptr;
+    SoundQuestionView* sound = nullptr;
     SceneObject* gameOverPanel = nullptr;
     SceneObject* gameCompletePanel = nullptr;
     Button* stopButton = nullptr;
@@ -72,12 +79,26 @@ struct ScreenKit {
 };
 
 void BuildLevelButtons(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& screen) {
-    screen.levels = &island::MakeUi(quizPanel, "Levels", kit.layout.levels, kit.art);
+    const island::IslandLayout& l = kit.layout;
+    screen.levels = &island::MakeUi(quizPanel, "Levels", l.levels, kit.art);
     for (int level = 0; level < kQuizLevelCount; ++level) {
         const std::string number = std::to_string(level + 1);
         screen.levelButtons[level] =
             &MakeButton(*screen.levels, "Level" + number + "Button", keys::LevelLabel(level + 1),
-                        kit.layout.level[level], kit.art);
+                        l.level[level], kit.art);
+    }
+    // Level 1 is always open; levels 2 and 3 once bought at the gate, a lock in their place
+    // until then.
+    LevelLocks& locks = quizPanel.AddComponent<LevelLocks>();
+    const std::int32_t prices[] = {EnemyTextTrigger::kLevel2Price, EnemyTextTrigger::kLevel3Price};
+    for (int level = 2; level <= kQuizLevelCount; ++level) {
+        const std::string number = std::to_string(level);
+        SceneObject& lock = island::MakeUi(*screen.levels, "Level" + number + "Lock",
+                                           l.levelLock[level - 1], kit.art);
+        island::MakeUi(lock, "Icon", l.levelLockIcon, kit.art);
+        TextLabel& text = MakeLabel(lock, "Text", "", l.levelLockText, kit.art);
+        locks.levels.push_back(
+            {level, prices[level - 2], screen.levelButtons[level - 1]->sceneObject(), lock, text});
     }
 }
 
@@ -104,33 +125,53 @@ void BuildGamePanel(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& sc
         &island::MakeUi(media, "QuestionImage", l.mediaPicture, kit.art).AddComponent<Image>();
     screen.questionVideo = &island::MakeUi(media, "QuestionVideo", l.mediaPicture, kit.art)
                                 .AddComponent<VideoPlayer>();
-    screen.questionAudio = &MakeAudioSource(media, "QuestionAudio");
+    // A sound question's speaker, replay button and caption are the audio object's children, shown
+    // with it.
+    SceneObject& audio = island::MakeUi(media, "QuestionAudio", l.sound, kit.art);
+    screen.questionAudio = &audio.AddComponent<AudioSource>();
+    SoundQuestionView& sound = audio.AddComponent<SoundQuestionView>();
+    sound.questionAudio = *screen.questionAudio;
+    sound.speaker = *island::MakeUi(audio, "Speaker", l.speaker, kit.art).GetComponent<Image>();
+    sound.silentPicture = kit.art.Get("ui/speaker.png", 128, 128);
+    sound.playingPicture = kit.art.Get("ui/speaker_playing.png", 128, 128);
+    Button& replay =
+        MakeButton(audio, "ReplayButton", SoundQuestionView::kReplay, l.replay, kit.art);
+    sound.replayButton = replay;
+    sound.replayText = *replay.sceneObject().FindChild("Text")->GetComponent<TextLabel>();
+    sound.captionText = MakeLabel(audio, "Caption", "", l.soundCaption, kit.art);
+    screen.sound = &sound;
     SceneObject& options = island::MakeUi(panel, "Options", l.options, kit.art);
     // Named after their option text once a question is shown; found by index ("#N") meanwhile.
-    for (int i = 0; i < kQuizOptionButtons; ++i)
-        screen.options.emplace_back(
-            MakeButton(options, "Option" + std::to_string(i + 1), "", l.option[i], kit.art));
+    for (int i = 0; i < kQuizOptionButtons; ++i) {
+        Button& option =
+            MakeButton(options, "Option" + std::to_string(i + 1), "", l.option[i], kit.art);
+        screen.options.emplace_back(option);
+        screen.marks.emplace_back(
+            MakeLabel(option.sceneObject(), "Mark", "", l.answerMark, kit.art));
+    }
+    // After the options, so it rises over them.
+    screen.coinRise = &MakeLabel(options, "CoinRise", "", l.coinRise, kit.art);
 }
 
 SceneObject& BuildEndPanel(SceneObject& quizPanel, const ScreenKit& kit, std::string name,
-                           std::string text, std::string retry, Button*& closeButton,
-                           Button*& retryButton) {
+                           std::string text, Button*& closeButton, Button*& retryButton) {
     const island::EndPanelLayout& l = kit.layout.endPanel;
     SceneObject& panel = MakePanel(quizPanel, std::move(name), false, l.panel, kit.art);
     MakeLabel(panel, "Text", std::move(text), l.text, kit.art);
     MakeLabel(panel, "Summary", "", l.summary, kit.art);
     MakeLabel(panel, "Review", "", l.review, kit.art);
+    MakeButton(panel, "ReviewUpButton", "\xE2\x96\xB2", l.reviewUp, kit.art);
+    MakeButton(panel, "ReviewDownButton", "\xE2\x96\xBC", l.reviewDown, kit.art);
     closeButton = &MakeButton(panel, "CloseButton", "Close", l.close, kit.art);
-    retryButton = &MakeButton(panel, "RetryButton", std::move(retry), l.retry, kit.art);
+    retryButton = &MakeButton(panel, "RetryButton", "Retry", l.retry, kit.art);
     return panel;
 }
 
 void BuildEndPanels(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& screen) {
-    screen.gameOverPanel = &BuildEndPanel(quizPanel, kit, "GameOverPanel", "Game Over", "Retry",
+    screen.gameOverPanel = &BuildEndPanel(quizPanel, kit, "GameOverPanel", "Game Over",
                                           screen.gameOverClose, screen.gameOverRetry);
-    screen.gameCompletePanel =
-        &BuildEndPanel(quizPanel, kit, "GameCompletePanel", "Quiz Complete!", "Play again",
-                       screen.gameCompleteClose, screen.gameCompleteRetry);
+    screen.gameCompletePanel = &BuildEndPanel(quizPanel, kit, "GameCompletePanel", "Quiz Complete!",
+                                              screen.gameCompleteClose, screen.gameCompleteRetry);
 }
 
 // Hidden until a character or the gate opens it.
@@ -200,16 +241,36 @@ void WireQuizGameUI(QuizGameUI& ui, QuizManager& manager, const QuizScreen& scre
     ui.level1Btn = screen.levelButtons[0];
     ui.level2Btn = screen.levelButtons[1];
     ui.level3Btn = screen.levelButtons[2];
+    screen.sound->quizGameUI = ui;
 }
 
-// The end panels' summary and review labels, filled while a panel is shown.
-void WireGameSummary(GameSummary& summary, QuizManager& manager, const QuizScreen& screen) {
+void WireAnswerFeedback(AnswerFeedback& feedback, QuizManager& manager, QuizGameUI& ui,
+                        const QuizScreen& screen) {
+    feedback.quizManager = manager;
+    feedback.quizGameUI = ui;
+    feedback.coinRise = screen.coinRise;
+    feedback.marks = screen.marks;
+}
+
+// The end panels' summary and review labels, filled while a panel is shown, with the player's
+// own time from the level's leaderboard.
+void WireGameSummary(GameSummary& summary, QuizManager& manager, const QuizScreen& screen,
+                     const Leaderboards& leaderboards) {
     summary.quizManager = manager;
+    summary.leaderboards = {Ref<LeaderboardController>(*leaderboards.first),
+                            Ref<LeaderboardController>(*leaderboards.third),
+                            Ref<LeaderboardController>(*leaderboards.second)};
     for (auto [panel, object] : {std::pair{&summary.gameOver, screen.gameOverPanel},
                                  std::pair{&summary.gameComplete, screen.gameCompletePanel}}) {
         panel->panel = object;
         panel->summary = *object->FindChild("Summary")->GetComponent<TextLabel>();
         panel->review = *object->FindChild("Review")->GetComponent<TextLabel>();
+        SceneObject* up = object->FindChild("ReviewUpButton");
+        SceneObject* down = object->FindChild("ReviewDownButton");
+        panel->scrollUp = *up;
+        panel->scrollDown = *down;
+        up->GetComponent<Button>()->AddListener(summary.Bind(&GameSummary::ScrollUp));
+        down->GetComponent<Button>()->AddListener(summary.Bind(&GameSummary::ScrollDown));
     }
 }
 
@@ -266,7 +327,8 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     WireQuizManager(manager, ui, categories, health, coins, leaderboards, art);
     WireQuizGameUI(ui, manager, screen);
     BindEndPanelButtons(manager, screen);
-    WireGameSummary(ui.sceneObject().AddComponent<GameSummary>(), manager, screen);
+    WireGameSummary(ui.sceneObject().AddComponent<GameSummary>(), manager, screen, leaderboards);
+    WireAnswerFeedback(ui.sceneObject().AddComponent<AnswerFeedback>(), manager, ui, screen);
     TimerWarning& warning = ui.sceneObject().AddComponent<TimerWarning>();
     warning.quizManager = manager;
     warning.timerText = screen.timerText;

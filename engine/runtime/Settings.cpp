@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -30,6 +31,9 @@ constexpr engine::KnownSetting kKnownSettings[] = {
     {"links.tiktok", "the maker's TikTok page (main menu)"},
     {"net.reachability", "the network reachability reported on a desktop run"},
     {"services.url", "the quizworld services server (default: the embedded service)"},
+    {"ui.answer_marks", "whether answered options also show a tick or a cross (on or off)"},
+    {"ui.captions", "whether sound questions show the words of their clip (on or off)"},
+    {"ui.text_scale", "how much larger the interface's text is drawn, from 1.0 to 1.5"},
 };
 
 std::map<std::string, std::string, std::less<>>& FileSettings() {
@@ -84,6 +88,18 @@ bool Settings::GetFlag(std::string_view name, bool defaultValue) {
         "setting " + std::string(name) + " = \"" + Excerpt(*value) +
         "\" is not on or off (1/0, true/false, on/off, yes/no); it stays " +
         (defaultValue ? "on" : "off"));
+    return defaultValue;
+}
+
+float Settings::GetNumber(std::string_view name, float defaultValue, float min, float max) {
+    const std::optional<std::string> value = Get(name);
+    if (!value) return defaultValue;
+    if (const std::optional<double> number = ParseNumber(TrimSpace(*value));
+        number && *number >= min && *number <= max)
+        return static_cast<float>(*number);
+    engine::StartupFaults::Report("setting " + std::string(name) + " = \"" + Excerpt(*value) +
+                                  "\" is not a number from " + FormatNumber(min) + " to " +
+                                  FormatNumber(max) + "; it stays " + FormatNumber(defaultValue));
     return defaultValue;
 }
 

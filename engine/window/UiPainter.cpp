@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Settings.h"
+
 namespace qw::engine {
 
 namespace {
@@ -11,7 +13,7 @@ Color Scaled(Color c, float rgb, float alpha = 1) {
     return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha};
 }
 
-TextFormat FormatOf(const SceneObject& object, TextAlign fallbackAlign) {
+TextFormat FormatOf(const SceneObject& object, TextAlign fallbackAlign, float textScale) {
     TextFormat format;
     format.align = fallbackAlign;
     if (const TextStyle* style = EnabledComponentOf<TextStyle>(object)) {
@@ -20,6 +22,7 @@ TextFormat FormatOf(const SceneObject& object, TextAlign fallbackAlign) {
         format.bold = style->bold;
         format.wrap = style->wrap;
     }
+    format.fontSize *= textScale;
     return format;
 }
 
@@ -31,6 +34,10 @@ Color FieldTextColor(const Image* background) {
     return luminance > 0.5f ? Color{0.08f, 0.08f, 0.1f, 1} : Color::White();
 }
 }  // namespace
+
+float TextScaleSetting() {
+    return Settings::GetNumber("ui.text_scale", 1.0f, 1.0f, 1.5f);
+}
 
 Color ButtonTint(const Button& button, const UiLooks& looks, Color color) {
     // A button behind a modal panel is dimmed with all behind it, not greyed out on its own.
@@ -63,7 +70,7 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             const float pad = kFieldPadding * node.scale;
             const ScreenRect inner{node.rect.x + pad, node.rect.y,
                                    std::max(0.0f, node.rect.width - 2 * pad), node.rect.height};
-            TextFormat format = FormatOf(object, TextAlign::Left);
+            TextFormat format = FormatOf(object, TextAlign::Left, looks.textScale);
             format.wrap = false;
             const Color color = FieldTextColor(image);
             const TextLayoutResult& text =
@@ -74,7 +81,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                               color);
         }
         if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
-            renderer.Text(node.rect, label->Runs(), FormatOf(object, TextAlign::Center), node.scale,
+            renderer.Text(node.rect, label->Runs(),
+                          FormatOf(object, TextAlign::Center, looks.textScale), node.scale,
                           INFINITY, label);
     }
 }

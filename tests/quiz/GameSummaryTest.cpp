@@ -90,11 +90,14 @@ TEST(GameSummaryReview, ListsTheFirstQuestionsAndCountsTheRestWithTheirWordsKept
         missed[i].correctAns = "A" + std::to_string(i + 1);
     }
     missed[0].questionInfo = "Is <color=red>x</color> red?";
-    const std::string review = GameSummary::ReviewText(missed, 4);
-    EXPECT_EQ(review.substr(review.rfind('\n') + 1), "and 2 more");
+    const std::string review = GameSummary::ReviewText(missed, 0, 4);
+    EXPECT_EQ(review.substr(review.rfind('\n') + 1), "Q4 - A4");
     EXPECT_EQ(review.find("\nQ5"), std::string::npos);
     EXPECT_EQ(TextLabel(review).PlainText().find("Is <color=red>x</color> red? - A1"),
-              std::string("To learn from:\n").size());
+              std::string("To learn from (1-4 of 6):\n").size());
+    // Past the end it shows the last one; a page as long as the list needs no counts.
+    EXPECT_EQ(GameSummary::ReviewText(missed, 9, 4), "To learn from (6-6 of 6):\nQ6 - A6");
+    EXPECT_EQ(GameSummary::ReviewText(missed, 0, 6).substr(0, 15), "To learn from:\n");
 }
 
 }  // namespace

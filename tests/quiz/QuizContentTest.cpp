@@ -191,6 +191,16 @@ TEST_F(QuizContentTest, ValidContentLoadsInLevelOrderWithItsMedia) {
     EXPECT_FLOAT_EQ(questions[3].videoClip->length, 6.0f);
 }
 
+TEST_F(QuizContentTest, ASoundQuestionKeepsItsCaptionAndAnEmptyOneIsNone) {
+    Fixture fixture;
+    fixture.Question(3)["caption"] = "(Nothing at all)";
+    fixture.Question(2)["caption"] = "";  // not set, as for the media fields
+    const QuizContent content = Load(fixture);
+    ASSERT_TRUE(content.ok()) << content.FaultReport();
+    EXPECT_EQ(content.categories[0]->questions[2].caption, "(Nothing at all)");
+    EXPECT_EQ(content.categories[0]->questions[1].caption, "");
+}
+
 struct ExpectedFault {
     std::string file;  // relative to the content directory; empty for the directory itself
     int question;
@@ -356,6 +366,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Fixture& f) { f.categories["level4.json"] = f.categories["level3.json"]; },
                    {{"level4.json", 0, "level", "level 3 is already used by "},
                     {"", 0, "", "found 4 category files"}}},
+        BrokenCase{"CaptionOnATextQuestion",
+                   [](Fixture& f) { f.Question(1)["caption"] = "Two and two"; },
+                   {{kL1, 1, "caption", "only AUDIO questions show a caption"}}},
+        BrokenCase{"CaptionNotText", [](Fixture& f) { f.Question(3)["caption"] = 5; },
+                   {{kL1, 3, "caption", "must be text (a string), found a number"}}},
+        BrokenCase{"CaptionOfTwoLines", [](Fixture& f) { f.Question(3)["caption"] = "Hush\nnow"; },
+                   {{kL1, 3, "caption", "one line"}}},
         BrokenCase{"FaultsInSeveralPlacesAreAllReported",
                    [](Fixture& f) {
                        f.Question(1)["correctAns"] = "four";
@@ -423,6 +440,7 @@ TEST(ShippedQuizContentTest, ClipsCarryTheLengthsOfTheirFiles) {
                 EXPECT_LE(q.videoClip->length, 6.5f) << q.videoClip->path;
             }
             if (q.questionType == QuestionType::AUDIO) {
+                EXPECT_FALSE(q.caption.empty()) << q.audioClip->path << " has no caption";
                 ++sounds;
                 EXPECT_GT(q.audioClip->length, 0.5f) << q.audioClip->path;
                 EXPECT_LT(q.audioClip->length, 10.0f) << q.audioClip->path;

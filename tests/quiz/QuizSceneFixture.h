@@ -63,11 +63,10 @@ class QuizSceneTest : public EngineTest {
         SetUpPlayer();
     }
 
-    // A registered player: the name screen, which takes every press while it is open, stays
-    // closed.
-    void SetUpPlayer() { store().SetString(keys::SavedName.name, kPlayerName); }
-    // Levels 2 and 3 bought at the gate, so the quiz panel offers them; before LoadIsland.
-    void BuyLevelsAtTheGate() {
+    // A registered player (the name screen, which takes every press while it is open, stays
+    // closed) who has bought levels 2 and 3 at the gate, so the quiz panel offers them.
+    void SetUpPlayer() {
+        store().SetString(keys::SavedName.name, kPlayerName);
         for (int level = 2; level <= keys::kLastLevel; ++level)
             store().SetInt(keys::LevelPurchased(level).name, 1);
     }

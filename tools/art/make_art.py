@@ -49,7 +49,8 @@ GROUPS = [
      f"joystick_base 192 x 192 and joystick_handle 96 x 96 (translucent). healthbar_frame "
      f"256 x 48 with healthbar_fill 240 x 32 laid over it at ({ui.FILL_INSET[0]}, "
      f"{ui.FILL_INSET[1]}), cut by the fill amount from the left. coin 64 x 64 for the coin "
-     f"label.", lambda: ui.ui_frames() + items.coin_frames()),
+     f"label. lock 64 x 64 for a quiz level not bought yet; speaker and speaker_playing "
+     f"128 x 128 for a sound question, silent and playing.", lambda: ui.ui_frames() + items.coin_frames()),
     ("fx", "shadow 128 x 48: a soft dark ellipse for under a character's feet.",
      items.shadow_frames),
     ("terrain", "Ground textures, 256 x 256, seamless in both directions: grass, sand and the "

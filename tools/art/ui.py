@@ -85,6 +85,31 @@ def healthbar_fill():
     return c.result()
 
 
+GOLD = hex_colour("ffd35c")
+
+
+def lock():
+    """A padlock, 64 x 64: a level not bought yet."""
+    c = Canvas(64, 64)
+    c.arc(32, 28, 14, 180, 360, INK_A, 12)
+    c.arc(32, 28, 14, 180, 360, hex_colour("c9d3e0"), 6)
+    c.rrect(12, 27, 52, 60, 7, GOLD, INK_A, OW)
+    c.circle(32, 41, 5, INK_A)
+    c.rrect(30, 42, 34, 52, 1, INK_A)
+    return c.result()
+
+
+def speaker(playing):
+    """A loudspeaker, 128 x 128, with sound waves while it plays."""
+    c = Canvas(128, 128)
+    body = WHITE
+    c.polygon([(22, 48), (44, 48), (72, 24), (72, 104), (44, 80), (22, 80)], body, INK_A, 4)
+    waves = GOLD if playing else with_alpha(WHITE, 70)
+    for r in (18, 32, 46):
+        c.arc(70, 64, r, -50, 50, waves, 7)
+    return c.result()
+
+
 def ui_frames():
     return [
         ("ui/panel.png", panel(hex_colour("fff6e0"), hex_colour("e6cf9f"))),
@@ -96,4 +121,7 @@ def ui_frames():
         ("ui/joystick_handle.png", joystick_handle()),
         ("ui/healthbar_frame.png", healthbar_frame()),
         ("ui/healthbar_fill.png", healthbar_fill()),
+        ("ui/lock.png", lock()),
+        ("ui/speaker.png", speaker(False)),
+        ("ui/speaker_playing.png", speaker(True)),
     ]

@@ -15,6 +15,10 @@ class Settings {
     // gives `defaultValue`. Any other value is reported as a settings fault naming the setting,
     // and the default holds.
     static bool GetFlag(std::string_view name, bool defaultValue);
+    // A number from `min` to `max` (spaces around it allowed); unset gives `defaultValue`. Any
+    // other value is reported as a settings fault naming the setting and its range, and the
+    // default holds.
+    static float GetNumber(std::string_view name, float defaultValue, float min, float max);
 };
 
 }  // namespace qw

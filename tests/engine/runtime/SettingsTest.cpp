@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdlib>
+#include <utility>
+
 #include "engine/runtime/Settings.h"
+#include "platform/Settings.h"
 
 // Every setting the code reads is in the known list, or the settings file would call it a typo.
 namespace qw {
@@ -29,7 +33,8 @@ std::vector<std::string> SettingNamesIn(const std::string& text) {
             if (close != std::string::npos) names.push_back(text.substr(begin, close - begin));
         }
     };
-    for (std::string_view call : {"Settings::Get(\"", "Settings::GetFlag(\"", "OpenLinkSetting(\""})
+    for (std::string_view call : {"Settings::Get(\"", "Settings::GetFlag(\"",
+                                  "Settings::GetNumber(\"", "OpenLinkSetting(\""})
         quotedAfter(call);
     std::string lower = text;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -49,6 +54,18 @@ std::vector<std::string> SettingNamesIn(const std::string& text) {
         if (looksLikeASetting) names.push_back(name);
     }
     return names;
+}
+
+// A number setting holds inside its range; anything else keeps the default.
+TEST(NumberSettings, AValueOutsideItsRangeOrNoNumberKeepsTheDefault) {
+    const std::pair<const char*, float> cases[] = {{"1.25", 1.25f}, {" 1.5 ", 1.5f}, {"1.6", 1.0f},
+                                                   {"0.9", 1.0f},   {"big", 1.0f},   {"", 1.0f}};
+    for (const auto& [text, expected] : cases) {
+        setenv("QUIZWORLD_UI_TEXT_SCALE", text, 1);
+        EXPECT_FLOAT_EQ(Settings::GetNumber("ui.text_scale", 1.0f, 1.0f, 1.5f), expected) << text;
+    }
+    unsetenv("QUIZWORLD_UI_TEXT_SCALE");
+    EXPECT_FLOAT_EQ(Settings::GetNumber("ui.text_scale", 1.0f, 1.0f, 1.5f), 1.0f);
 }
 
 TEST(KnownSettings, ListEveryNameTheCodeReads) {

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "QuizSceneFixture.h"
+#include "data/SaveKeys.h"
+#include "economy/LevelLocks.h"
+#include "quiz/AnswerFeedback.h"
+#include "quiz/GameSummary.h"
+#include "quiz/SoundQuestionView.h"
+
+// What the quiz screen adds to the quiz's own rules: the levels not bought yet behind a lock, the
+// coins of a right answer rising from it, ticks and crosses for who cannot tell the colours
+// apart, a sound question's speaker, replay and caption, and a review that pages.
+namespace qw::test {
+namespace {
+
+constexpr const char* kLevels = "Canvas/QuizPanel/Levels/";
+constexpr const char* kCoinRise = "Canvas/QuizPanel/GamePanel/Options/CoinRise";
+constexpr const char* kSound = "Canvas/QuizPanel/GamePanel/Media/QuestionAudio";
+
+// A setting given through the environment for one test.
+class ScopedSetting {
+  public:
+    ScopedSetting(const char* variable, const char* value) : variable_(variable) {
+        setenv(variable, value, 1);
+    }
+    ~ScopedSetting() { unsetenv(variable_); }
+
+  private:
+    const char* variable_;
+};
+
+class QuizFeedbackTest : public QuizSceneTest {
+  protected:
+    // A category of one sound question with a caption, then text questions.
+    void LoadIslandWithASoundQuestion() {
+        auto category = std::make_shared<QuizDataScriptable>(*TextCategory("First", 1));
+        Question& q = category->questions[0];
+        q.questionType = QuestionType::AUDIO;
+        q.audioClip = MakeClip("owl.wav", 2.0f);
+        q.caption = "(An owl hoots twice)";
+        LoadIsland({category, TextCategory("Second", 2), TextCategory("Third", 2)});
+    }
+    TextLabel& Mark(Button& option) {
+        return *option.sceneObject().FindChild("Mark")->GetComponent<TextLabel>();
+    }
+};
+
+TEST_F(QuizFeedbackTest, LevelsNotBoughtShowALockWithThePriceUntilTheGateSellsThem) {
+    for (int level = 2; level <= keys::kLastLevel; ++level)
+        store().DeleteKey(keys::LevelPurchased(level).name);
+    LoadIsland();
+    EXPECT_TRUE(Shown(std::string(kLevels) + "Level1Button"));
+    for (const auto& [level, price] : {std::pair{2, "500"}, std::pair{3, "1000"}}) {
+        const std::string n = std::to_string(level);
+        EXPECT_FALSE(Shown(kLevels + ("Level" + n + "Button")));
+        ASSERT_TRUE(Shown(kLevels + ("Level" + n + "Lock")));
+        EXPECT_EQ(Text(kLevels + ("Level" + n + "Lock/Text")),
+                  std::string(price) + " coins\nBuy at the gate");
+    }
+    // Bought while the panel is closed: open the next time it opens.
+    Object(kQuizPanel).SetActive(false);
+    store().SetInt(keys::LevelPurchased(2).name, 1);
+    store().SetInt(keys::LevelPurchased(3).name, 2);  // only 1 counts as bought
+    OpenQuizPanel();
+    EXPECT_TRUE(Shown(std::string(kLevels) + "Level2Button"));
+    EXPECT_FALSE(Shown(std::string(kLevels) + "Level2Lock"));
+    EXPECT_FALSE(Shown(std::string(kLevels) + "Level3Button"));
+    StartLevel(2);
+    EXPECT_EQ(manager().currentCategory(), "Level 2");
+}
+
+TEST_F(QuizFeedbackTest, ARightAnswersCoinsRiseFromItsOptionAndAWrongOneShowsNone) {
+    store().SetInt(keys::HasPurchasedCoinBoost.name, 1);
+    store().SetInt(keys::CoinBoostAmount.name, 15);
+    LoadIsland(4);
+    StartLevel(1);
+    AnswerWrongly();
+    EXPECT_FALSE(Shown(kCoinRise));
+    WaitForNextQuestion();
+    Button& right = CorrectOption();
+    AnswerCorrectly();
+    ASSERT_TRUE(Shown(kCoinRise));
+    EXPECT_EQ(Text(kCoinRise), "+15");
+    const UiPlacement from = right.GetComponent<UiRect>()->placement;
+    Step();
+    const UiPlacement now = At<UiRect>(kCoinRise).placement;
+    EXPECT_LT(now.offsetMin.y, from.offsetMin.y);  // it rises
+    EXPECT_EQ(now.offsetMin.x, from.offsetMin.x);
+    EXPECT_LT(At<TextLabel>(kCoinRise).color().a, 1.0f);
+    Step(4);  // past its 0.8 s
+    EXPECT_FALSE(Shown(kCoinRise));
+}
+
+TEST_F(QuizFeedbackTest, AnswerMarksAddATickAndACrossOnlyWhenTheSettingIsOn) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ScopedSetting setting("QUIZWORLD_UI_ANSWER_MARKS", on ? "on" : "off");
+        LoadIsland(4);
+        StartLevel(1);
+        Button& wrong = WrongOption();
+        AnswerWrongly();
+        EXPECT_EQ(Mark(wrong).sceneObject().activeInScene(), on);
+        if (on) {
+            EXPECT_EQ(Mark(wrong).text(), AnswerFeedback::kCross);
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (&OptionButton(i) != &wrong) {
+                EXPECT_FALSE(Mark(OptionButton(i)).sceneObject().activeInScene());
+            }
+        }
+        WaitForNextQuestion();
+        EXPECT_FALSE(Mark(wrong).sceneObject().activeInScene());  // the next question is unmarked
+        Button& right = CorrectOption();
+        AnswerCorrectly();
+        EXPECT_EQ(Mark(right).sceneObject().activeInScene(), on);
+        if (on) {
+            EXPECT_EQ(Mark(right).text(), AnswerFeedback::kTick);
+        }
+        // The colours are the quiz's own either way.
+        EXPECT_EQ(right.GetComponent<Image>()->color(), Color::White());
+    }
+}
+
+TEST_F(QuizFeedbackTest, ASoundQuestionShowsItsSpeakerPlaysAgainAndCaptionsItsWords) {
+    LoadIslandWithASoundQuestion();
+    StartLevel(1);
+    Step();
+    ASSERT_TRUE(Shown(kSound));
+    const std::string replay = std::string(kSound) + "/ReplayButton";
+    EXPECT_EQ(Text(replay + "/Text"), SoundQuestionView::kPlaying);
+    EXPECT_EQ(Text(std::string(kSound) + "/Caption"), "(An owl hoots twice)");
+    Step(9);  // the 2 s clip ends
+    EXPECT_EQ(Text(replay + "/Text"), SoundQuestionView::kReplay);
+    Press(replay);
+    EXPECT_EQ(Text(replay + "/Text"), SoundQuestionView::kPlaying);
+    const AudioSource& audio = At<AudioSource>(kSound);
+    ASSERT_EQ(audio.PlayedClips().size(), 2u);
+    EXPECT_EQ(audio.PlayedClips()[1], manager().selectedQuestion().audioClip);
+}
+
+TEST_F(QuizFeedbackTest, CaptionsStayHiddenWithTheSettingOff) {
+    ScopedSetting setting("QUIZWORLD_UI_CAPTIONS", "off");
+    LoadIslandWithASoundQuestion();
+    StartLevel(1);
+    Step();
+    ASSERT_TRUE(Shown(kSound));
+    EXPECT_FALSE(Shown(std::string(kSound) + "/Caption"));
+}
+
+// Six wrong answers: the review pages through them four at a time, and each end panel opens on
+// its first page.
+TEST_F(QuizFeedbackTest, TheReviewListsEveryWrongAnswerAPageAtATime) {
+    LoadIsland(6);
+    health().StartingHealth(10);
+    health().ResetHealth();
+    StartLevel(1);
+    std::vector<std::string> missed;
+    for (int i = 0; i < 6; ++i) {
+        const Question q = manager().selectedQuestion();
+        missed.push_back(q.questionInfo + " - " + q.correctAns);
+        AnswerWrongly();
+        WaitForNextQuestion();
+    }
+    ASSERT_TRUE(Shown(kGameCompletePanel));
+    const std::string panel = kGameCompletePanel;
+    const std::string first = Text(panel + "/Review");
+    EXPECT_EQ(first, "To learn from (1-4 of 6):\n" + missed[0] + "\n" + missed[1] + "\n" +
+                         missed[2] + "\n" + missed[3]);
+    EXPECT_FALSE(Shown(panel + "/ReviewUpButton"));
+    Press(panel + "/ReviewDownButton");
+    Step();
+    EXPECT_EQ(Text(panel + "/Review"), "To learn from (3-6 of 6):\n" + missed[2] + "\n" +
+                                           missed[3] + "\n" + missed[4] + "\n" + missed[5]);
+    EXPECT_FALSE(Shown(panel + "/ReviewDownButton"));
+    Press(panel + "/ReviewUpButton");
+    Step();
+    EXPECT_EQ(Text(panel + "/Review"), first);
+    EXPECT_EQ(Text(panel + "/RetryButton/Text"), "Retry");
+    EXPECT_EQ(Text(panel + "/CloseButton/Text"), "Close");
+}
+
+// Once the leaderboard tells the player's own entry, the end panel gives the best time and place.
+TEST_F(QuizFeedbackTest, TheEndPanelGivesThePlayersOwnTimeOnTheLevelsLeaderboard) {
+    online->scores["fastest_time"] = {{"fake-player", "Tester#1", 0, 83}};
+    online->playerId = "fake-player";
+    LoadIsland(1);
+    StartLevel(1);
+    AnswerCorrectly();
+    Step(8);  // the submission and the next fetch of the player's own entry
+    ASSERT_TRUE(Shown(kGameCompletePanel));
+    const std::string summary = Text(std::string(kGameCompletePanel) + "/Summary");
+    EXPECT_NE(summary.find("\nYour best time: "), std::string::npos) << summary;
+    EXPECT_NE(summary.find(", rank #1 on the leaderboard"), std::string::npos) << summary;
+}
+
+}  // namespace
+}  // namespace qw::test
