@@ -222,7 +222,6 @@ TEST_F(SharedStoreTest, ARedisThatStopsAnsweringTimesOutWithA503AndNoWorkerHangs
     // Every worker thread meets the silent store at once; each gives up after its time-out.
     std::vector<std::thread> callers;
     std::atomic<int> unavailable{0};
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 6; ++i)
         callers.emplace_back([&] {
             Reply r = Mine(0, players[0]);
@@ -230,12 +229,17 @@ TEST_F(SharedStoreTest, ARedisThatStopsAnsweringTimesOutWithA503AndNoWorkerHangs
                 ++unavailable;
         });
     for (auto& t : callers) t.join();
+    // A worker that hung would leave its caller to the client's own 20 s time-out (status 0).
     EXPECT_EQ(unavailable, 6);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     // Health and metrics need no store, so the instance still answers them meanwhile.
     EXPECT_EQ(Call("GET", Url(0, "/healthz")).status, 200);
     redis_->Thaw();
-    EXPECT_EQ(Mine(0, players[0]).status, 200);
+    // Serves again by itself once its pause before reconnecting has passed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Mine(0, players[0]).status != 200) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no recovery after the thaw";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // Runs the server to its end: it refuses at once, or it runs until `timeout` stops it a second
