@@ -37,7 +37,8 @@ Pool& ThePool() {
     return *pool;
 }
 
-void* Allocate(std::size_t size) {
+// Unused in sanitizer builds, which leave Bullet on the heap the address checker watches.
+[[maybe_unused]] void* Allocate(std::size_t size) {
     std::size_t c = 0;
     while (c < kClasses && (kSmallest << c) < size + kHeader) ++c;
     if (c == kClasses) return std::malloc(size);
@@ -62,7 +63,7 @@ void* Allocate(std::size_t size) {
     return block + kHeader;
 }
 
-void Free(void* p) {
+[[maybe_unused]] void Free(void* p) {
     if (!p) return;
     char* block = static_cast<char*>(p) - kHeader;
     Pool& pool = ThePool();
