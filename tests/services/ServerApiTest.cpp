@@ -450,6 +450,11 @@ double CpuSeconds(pid_t pid) {
 }
 
 TEST(ServerOutOfFilesTest, ClientsBeyondTheFileLimitWaitWithoutSpinningAndAreServedLater) {
+#ifdef QW_SANITIZE
+    // The sanitizers' own checks open pipes to read memory; with no file handle left they take
+    // every object for unreadable and report faults that are not there.
+    GTEST_SKIP() << "needs a server built without sanitizers";
+#endif
     TempDir dir;
     ServerProcess server(dir.path(), nullptr, {"--threads", "1"}, 48);
     const int port = std::stoi(server.url().substr(server.url().rfind(':') + 1));
