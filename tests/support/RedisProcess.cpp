@@ -46,8 +46,10 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-// True once the server answers PING with PONG (not LOADING).
-bool Pong(int port) {
+// True once the Redis of process `pid` answers PING with PONG (not LOADING) on `port`. Asking
+// for its process id tells it from another test's server that took the same port first (the
+// port is chosen free, but only until someone binds it).
+bool Answers(int port, pid_t pid) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -55,14 +57,23 @@ bool Pong(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     timeval wait{1, 0};
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    bool pong = false;
+    std::string answer;
+    const std::string ask = "PING\r\nINFO server\r\n";
+    const std::string key = "process_id:";
     if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(s, "PING\r\n", 6, MSG_NOSIGNAL) == 6) {
-        char answer[64] = {};
-        pong = recv(s, answer, sizeof answer - 1, 0) > 0 && std::string(answer) == "+PONG\r\n";
+        send(s, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
+        char buffer[4096];
+        ssize_t got;
+        while (answer.size() < 65536 && (got = recv(s, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, static_cast<std::size_t>(got));
+            const auto at = answer.find(key);
+            if (at != std::string::npos && answer.find("\r\n", at) != std::string::npos) break;
+        }
     }
     close(s);
-    return pong;
+    const auto at = answer.find(key);
+    if (answer.rfind("+PONG\r\n", 0) != 0 || at == std::string::npos) return false;
+    return std::atol(answer.c_str() + at + key.size()) == pid;
 }
 
 }  // namespace
@@ -83,6 +94,20 @@ RedisProcess::~RedisProcess() {
 
 void RedisProcess::Start() {
     if (pid_ > 0) return;
+    // A first start whose port another server took meanwhile tries again on another one; a
+    // restart keeps its port, which the clients know.
+    for (int attempt = 0;; ++attempt) {
+        std::string fault;
+        if (Launch(fault)) break;
+        if (started_ || attempt == 4)
+            throw std::runtime_error("redis-server did not start on port " + std::to_string(port_) +
+                                     ":\n" + fault);
+        port_ = FreePort();
+    }
+    started_ = true;
+}
+
+bool RedisProcess::Launch(std::string& fault) {
     std::vector<std::string> args = {Executable(),
                                      "--port",
                                      std::to_string(port_),
@@ -118,19 +143,23 @@ void RedisProcess::Start() {
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Pong(port_)) {
+    while (!Answers(port_, pid_)) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_ ||
-            std::chrono::steady_clock::now() > deadline) {
-            Kill9();
+        const bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (ended || std::chrono::steady_clock::now() > deadline) {
+            if (ended)
+                pid_ = -1;
+            else
+                Kill9();
             std::ifstream in(log);
             std::stringstream text;
             text << in.rdbuf();
-            throw std::runtime_error("redis-server did not start on port " + std::to_string(port_) +
-                                     ":\n" + text.str());
+            fault = text.str();
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return true;
 }
 
 void RedisProcess::Kill9() {

@@ -33,9 +33,13 @@ class RedisProcess {
     void Thaw();
 
   private:
+    // One try at starting the server on port_: false, with its log in `fault`, when it ended or
+    // did not answer in time.
+    bool Launch(std::string& fault);
     std::filesystem::path dir_;
     bool durable_;
     int port_ = 0;
+    bool started_ = false;  // once started, a restart keeps the port
     pid_t pid_ = -1;
 };
 
