@@ -46,7 +46,9 @@ void AnswerFeedback::StartRise(std::int32_t coins) {
         UiRect* rect = coinRise->GetComponent<UiRect>();
         if (!from || !rect) return;
         riseStart_ = from->placement;
+        riseStartPortrait_ = from->portraitPlacement;
         rect->placement = riseStart_;
+        rect->portraitPlacement = riseStartPortrait_;
         coinRise->SetText("+" + FormatNumber(coins));
         SetShown(coinRise, true);
         riseTime_ = 0;
@@ -64,9 +66,14 @@ void AnswerFeedback::MoveRise() {
     }
     const float t = riseTime_ / kRiseSeconds;
     if (UiRect* rect = coinRise->GetComponent<UiRect>()) {
-        rect->placement = riseStart_;
-        rect->placement.offsetMin.y -= kRiseDistance * t;
-        rect->placement.offsetMax.y -= kRiseDistance * t;
+        // Both of the option's places rise, so the label follows it on a screen of either shape.
+        auto risen = [&](UiPlacement p) {
+            p.offsetMin.y -= kRiseDistance * t;
+            p.offsetMax.y -= kRiseDistance * t;
+            return p;
+        };
+        rect->placement = risen(riseStart_);
+        if (riseStartPortrait_) rect->portraitPlacement = risen(*riseStartPortrait_);
     }
     Color color = coinRise->color();
     color.a = 1 - t * t;  // fades late, so it reads first

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +48,7 @@ class AnswerFeedback : public Component {
     std::int32_t seenCoins_ = 0;
     float riseTime_ = -1;  // game seconds since the rise began; below 0 while none shows
     UiPlacement riseStart_;
+    std::optional<UiPlacement> riseStartPortrait_;
 };
 
 }  // namespace qw

@@ -158,8 +158,9 @@ SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
 // the quiz panel. After the economy.
 // Returns the teacher.
 NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
-                             const Player& player, SceneObject& joystickPanel,
-                             SceneObject& quizPanel, QuizManager& manager);
+                             const IslandLayout& layout, const Player& player,
+                             SceneObject& joystickPanel, SceneObject& quizPanel,
+                             QuizManager& manager);
 // The teacher's leaderboard operations open the leaderboard panels.
 void ConnectLeaderboards(NPCInteract& teacher, const LeaderboardPanels& screens);
 // The frame-rate label, the connectivity monitor with its label, the pause button and panel

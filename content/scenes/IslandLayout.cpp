@@ -1,5 +1,6 @@
 #include "content/scenes/IslandLayout.h"
 
+#include <algorithm>
 #include <string>
 
 namespace qw::island {
@@ -12,16 +13,28 @@ constexpr Color kClear = Color::Clear();
 const Look kStopLook{kPanelPicture, {0.95f, 0.45f, 0.42f, 1}, {0.92f, 0.45f, 0.40f, 1}};
 const Look kClearLook{std::nullopt, kClear, kClear};
 
-const TextDef kCaption{26, TextAlign::Center, true, kWhite};
-const TextDef kHud{30, TextAlign::Center, true, kWhite};
-const TextDef kTitleOnLight{28, TextAlign::Center, true, kInk};
+const TextDef kCaption{kMinTextSize, TextAlign::Center, true, kWhite};
+const TextDef kHud{kMinTextSize, TextAlign::Center, true, kWhite};
+const TextDef kTitleOnLight{kMinTextSize, TextAlign::Center, true, kInk};
+const TextDef kSmallCaption{26, TextAlign::Center, true, kWhite};
 
 using P = UiPlacement;
 
-// The question view in the middle and the zones' controls at the sides share the width: with
-// 16 + 240 + 4 reference pixels a side, they stay apart on any landscape screen.
+// Landscape: the question view in the middle and the zones' controls in a column at each side
+// share the width: with 16 + 240 + 4 reference pixels a side, they stay apart on any landscape
+// screen. The top 120 pixels hold the status (coins, health, badges, pause), the left column the
+// gate over the joystick, the right one the characters' prompts or the shop's zone.
 constexpr float kGamePanelWidth = 760;
 constexpr float kSideMargin = 16, kSideWidth = 240;
+constexpr float kSideTop = 192;  // under the pause button
+constexpr float kTouch = kMinTouchSize;
+
+// Portrait (720 × 1280): the status along the top, the world in the middle, the joystick and
+// the zones' controls at the bottom; the quiz takes the full width.
+constexpr float kPortraitWidth = 720 - 2 * kSafeMargin;
+constexpr float kPortraitTop = 40;       // a status bar or a notch
+constexpr float kPortraitBottom = 32;    // the system's gesture bar
+constexpr float kPortraitQuizTop = 208;  // under the pause button
 
 UiDef Box(const P& place) {
     return {place, std::nullopt, std::nullopt};
@@ -32,10 +45,23 @@ ButtonDef Button(const P& place, const Look& look = kButtonLook,
     return {{place, look, std::nullopt}, caption};
 }
 
+// Landscape, the panels start under the health bar, which stays over them.
+constexpr float kPanelTop = 124;
+
 DialogLayout Dialog(float width, float height) {
-    return {{At(0.5f, 0.5f, 0, 0, width, height), kLightPanelLook, std::nullopt, true},
+    return {{At(0.5f, 0, 0, kPanelTop, width, height), kLightPanelLook, std::nullopt, true},
             {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight},
-            Button(At(1, 1, -24, -24, 190, 60))};
+            Button(At(1, 1, -24, -24, 200, kTouch))};
+}
+
+// A panel's portrait place: the full width, `height` tall, under the status (which is drawn over
+// some panels), and at most down to the bottom margin.
+UiPlacement PortraitPanel(float height) {
+    return At(0.5f, 0, 0, kPortraitQuizTop, kPortraitWidth,
+              std::min(height, 1280 - kPortraitQuizTop - kPortraitBottom));
+}
+void PortraitDialog(DialogLayout& d, float height) {
+    d.panel.portrait = PortraitPanel(height);
 }
 
 void AddStatus(IslandLayout& l) {
@@ -43,9 +69,11 @@ void AddStatus(IslandLayout& l) {
     // The balance and the health stay in sight over the quiz and the shop.
     l.coins = {At(0, 0, 48, 20, 176, 52), kDarkPanelLook,
                TextDef{32, TextAlign::Center, true, kGold}, false, true};
+    l.coins.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop, 176, 56);
     l.coinIcon = {At(0, 0.5f, -30, 0, 60, 60), Look{Picture{"ui/coin.png", 64, 64}, kWhite, kGold},
                   std::nullopt};
     l.healthBar = {At(0, 0, 24, 86, 360, 28), std::nullopt, std::nullopt, false, true};
+    l.healthBar.portrait = At(0, 0, kSafeMargin, kPortraitTop + 72, 340, 32);
     l.healthTotal = {P::Fill(), Look{kDarkPanelPicture, kWhite, {0.12f, 0.10f, 0.18f, 0.85f}},
                      std::nullopt};
     l.healthCurrent = {
@@ -54,206 +82,375 @@ void AddStatus(IslandLayout& l) {
         std::nullopt};
     constexpr float kBadge = 56, kGap = 6;
     l.badges = Box(At(1, 0, -20, 18, kBadgeCount * kBadge + (kBadgeCount - 1) * kGap, kBadge));
+    l.badges.portrait = At(1, 0, -kSafeMargin, kPortraitTop,
+                           kBadgeCount * kBadge + (kBadgeCount - 1) * kGap, kBadge);
     for (int i = 0; i < kBadgeCount; ++i)
         l.badge[i] = Box(At(0, 0, (kBadge + kGap) * static_cast<float>(i), 0, kBadge, kBadge));
-    l.joystickPanel = Box(At(0, 1, 36, -36, 200, 200));
+    l.joystickPanel = Box(At(0, 1, 40, -20, 160, 160));
+    l.joystickPanel.portrait = At(0, 1, kSafeMargin + 16, -kPortraitBottom - 16, 220, 220);
 }
 
 void AddQuiz(IslandLayout& l) {
-    // A container over the whole screen: it shows its children, not itself, and takes the
-    // presses while it is open.
+    // A container over the whole screen: it shows its children, not itself. Modal: in portrait
+    // it covers the places of the zones' controls, which must not take presses through it.
     l.quizPanel = {P::Fill(), kClearLook, std::nullopt, true};
-    l.lives = {At(0.5f, 0, -170, 20, 150, 52), kDarkPanelLook, std::nullopt};
+    l.lives = {At(0.5f, 0, -180, 20, 150, 52), kDarkPanelLook, std::nullopt};
+    l.lives.portrait = At(0, 0, kSafeMargin, kPortraitQuizTop, 150, 52);
     for (int i = 0; i < kLifeCount; ++i)
         l.life[i] = {At(0, 0.5f, 15 + 42.0f * static_cast<float>(i), 0, 36, 36),
                      Look{Picture{"token/token_idle_0.png", 64, 64}, kWhite, {1.0f, 0.8f, 0.3f, 1}},
                      std::nullopt};
-    l.timer = {At(0.5f, 0, 0, 20, 150, 52), kDarkPanelLook, kHud};
-    l.score = {At(0.5f, 0, 185, 20, 200, 52), kDarkPanelLook,
-               TextDef{26, TextAlign::Center, true, kWhite}};
+    l.timer = {At(0.5f, 0, -10, 20, 150, 52), kDarkPanelLook, kHud};
+    l.timer.portrait = At(0.5f, 0, -10, kPortraitQuizTop, 170, 52);
+    l.score = {At(0.5f, 0, 185, 20, 220, 52), kDarkPanelLook, kHud};
+    l.score.portrait = At(1, 0, -kSafeMargin, kPortraitQuizTop, 230, 52);
 
-    constexpr float kBottomButton = 150, kBottomGap = 12, kBottomHeight = 60;
-    constexpr float rowLeft = -(4 * kBottomButton + 3 * kBottomGap) / 2;
-    constexpr float levelsWidth = 3 * kBottomButton + 2 * kBottomGap;
-    l.levels = Box(At(0.5f, 1, rowLeft + levelsWidth / 2, -18, levelsWidth, kBottomHeight));
-    for (int i = 0; i < kLevelCount; ++i)
-        l.level[i] = Button(At(0, 0, (kBottomButton + kBottomGap) * static_cast<float>(i), 0,
-                               kBottomButton, kBottomHeight));
-    for (int i = 0; i < kLevelCount; ++i)
+    // Landscape: one row along the bottom between the side columns, the three levels, then
+    // Stop and Back. Portrait: the levels in a row of their own over Stop and Back.
+    constexpr float kLevelWidth = 150, kEndWidth = 120, kGap = 8;
+    constexpr float kRowWidth = 3 * kLevelWidth + 2 * kEndWidth + 4 * kGap;
+    constexpr float rowLeft = -kRowWidth / 2;
+    constexpr float levelsWidth = 3 * kLevelWidth + 2 * kGap;
+    l.levels = Box(At(0.5f, 1, rowLeft + levelsWidth / 2, -12, levelsWidth, kTouch));
+    constexpr float kPortraitLevel = (kPortraitWidth - 2 * 12) / 3;
+    l.levels.portrait = At(0.5f, 1, 0, -kPortraitBottom - kTouch - 12, kPortraitWidth, kTouch);
+    for (int i = 0; i < kLevelCount; ++i) {
+        l.level[i] =
+            Button(At(0, 0, (kLevelWidth + kGap) * static_cast<float>(i), 0, kLevelWidth, kTouch));
+        l.level[i].box.portrait =
+            At(0, 0, (kPortraitLevel + 12) * static_cast<float>(i), 0, kPortraitLevel, kTouch);
+    }
+    // A level the gate has not sold yet shows its lock in the button's place.
+    for (int i = 0; i < kLevelCount; ++i) {
         l.levelLock[i] = {l.level[i].box.place, kDarkPanelLook, std::nullopt};
-    l.levelLockIcon = {At(0, 0, 6, 6, 22, 22), Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold},
+        l.levelLock[i].portrait = l.level[i].box.portrait;
+    }
+    l.levelLockIcon = {At(0, 0, 6, 6, 24, 24), Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold},
                        std::nullopt};
     l.levelLockText = {P{{0, 0}, {1, 1}, {2, 4}, {-2, -4}}, std::nullopt,
-                       TextDef{16, TextAlign::Center, false, kWhite}};
-    l.stop = Button(At(0.5f, 1, -rowLeft - kBottomButton / 2, -18, kBottomButton, kBottomHeight),
-                    kStopLook);
+                       TextDef{20, TextAlign::Center, false, kWhite, 24.0f}};
+    const float stopX = rowLeft + levelsWidth + kGap + kEndWidth / 2;
+    l.stop = Button(At(0.5f, 1, stopX, -12, kEndWidth, kTouch), kStopLook);
+    l.stop.box.portrait = At(0.5f, 1, -150, -kPortraitBottom, 280, kTouch);
+    l.quizBack = Button(At(0.5f, 1, stopX + kEndWidth + kGap, -12, kEndWidth, kTouch));
+    l.quizBack.box.portrait = At(0.5f, 1, 150, -kPortraitBottom, 280, kTouch);
 
-    l.gamePanel = {At(0.5f, 0.5f, 0, 0, kGamePanelWidth, 540), kDarkPanelLook, std::nullopt};
-    l.question = {At(0.5f, 0, 0, 20, 700, 100), std::nullopt,
-                  TextDef{28, TextAlign::Center, true, kWhite}};
+    // Landscape: the question over the picture over a 2 × 2 grid of options, between the status
+    // row and the bottom row. Portrait: the full width, the options in one column.
+    constexpr float kGamePanelTop = 80, kGamePanelHeight = 720 - kGamePanelTop - kTouch - 24;
+    l.gamePanel = {At(0.5f, 0, 0, kGamePanelTop, kGamePanelWidth, kGamePanelHeight), kDarkPanelLook,
+                   std::nullopt};
+    constexpr float kPortraitPanelTop = kPortraitQuizTop + 60;
+    constexpr float kPortraitPanelHeight =
+        1280 - kPortraitPanelTop - kPortraitBottom - 2 * (kTouch + 12);
+    l.gamePanel.portrait = At(0.5f, 0, 0, kPortraitPanelTop, kPortraitWidth, kPortraitPanelHeight);
+    l.question = {At(0.5f, 0, 0, 12, 720, 84), std::nullopt,
+                  TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
+    l.question.portrait = At(0.5f, 0, 0, 8, kPortraitWidth - 32, 114);
     // The pictures of the quiz content are 800 × 500.
-    l.media = Box(At(0.5f, 0, 0, 124, 384, 240));
+    constexpr float kMediaHeight = kGamePanelHeight - 12 - 84 - 2 * kTouch - 8 - 16 - 16;
+    l.media = Box(At(0.5f, 0, 0, 100, kMediaHeight * 1.6f, kMediaHeight));
+    l.media.portrait = At(0.5f, 0, 0, 126, 336, 210);
     l.mediaPicture = Box(P::Fill());
-    l.options = Box(At(0.5f, 1, 0, -20, 712, 142));
+    l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * kTouch + 8));
+    constexpr float kOptionGap = 6;
+    l.options.portrait = At(0.5f, 1, 0, -10, kPortraitWidth - 32, 4 * kTouch + 3 * kOptionGap);
     // Light cards with dark text: the quiz tints them with its answer colours.
     const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
-    const TextDef option{24, TextAlign::Center, true, kInk};
-    for (int i = 0; i < kOptionCount; ++i)
-        l.option[i] = Button(
-            At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 352, 66), card, option);
-    // Its place is the answered option's, moved as it rises.
-    l.coinRise = {l.option[0].box.place, std::nullopt, TextDef{36, TextAlign::Center, true, kGold}};
-    l.answerMark = {At(0, 0.5f, 14, 0, 40, 48), std::nullopt,
-                    TextDef{32, TextAlign::Left, true, kInk}};
-    // The speaker over the replay button; the caption under them, wider than the media area.
-    l.sound = Box(P::Fill());
-    l.speaker = {At(0.5f, 0, 0, 0, 110, 110),
-                 Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
-    l.replay = Button(At(0.5f, 0, 0, 114, 220, 50), kButtonLook,
-                      TextDef{22, TextAlign::Center, true, kWhite});
-    l.soundCaption = {At(0.5f, 0, 0, 170, 700, 66), std::nullopt,
-                      TextDef{21, TextAlign::Center, false, kGold}};
+    const TextDef option{kMinTextSize, TextAlign::Center, true, kInk};
+    for (int i = 0; i < kOptionCount; ++i) {
+        l.option[i] =
+            Button(At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 356, kTouch),
+                   card, option);
+        l.option[i].box.portrait = P::Row(0, (kTouch + kOptionGap) * static_cast<float>(i), kTouch);
+    }
 
-    // The title, what happened, the wrong answers with the right ones, and the two buttons.
-    l.endPanel = {
-        {At(0.5f, 0.5f, 0, 0, 700, 600), kLightPanelLook, std::nullopt, true},
-        {P::Row(0, 22, 64, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}},
-        {P::Row(0, 92, 112, 30), std::nullopt, TextDef{25, TextAlign::Center, true, kInk}},
-        {P{{0, 0}, {1, 0}, {40, 212}, {-96, 482}}, std::nullopt,
-         TextDef{21, TextAlign::Top, false, Color{0.30f, 0.25f, 0.38f, 1}}},
-        Button(At(1, 0, -28, 212, 56, 56)),
-        Button(At(1, 0, -28, 426, 56, 56)),
-        Button(At(0.5f, 1, -120, -30, 210, 66)),
-        Button(At(0.5f, 1, 120, -30, 210, 66))};
+    // Its place is the answered option's, moved as it rises.
+    l.coinRise = {l.option[0].box.place,
+                  std::nullopt,
+                  TextDef{40, TextAlign::Center, true, kGold},
+                  false,
+                  false,
+                  l.option[0].box.portrait};
+    l.answerMark = {At(0, 0.5f, 14, 0, 40, 48), std::nullopt,
+                    TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
+    // Landscape: the speaker beside the replay button, the caption under them. Portrait the same,
+    // in the portrait media area.
+    l.sound = Box(P::Fill());
+    l.speaker = {At(0.5f, 0, -125, 0, 96, 96),
+                 Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
+    l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, kCaption);
+    l.soundCaption = {At(0.5f, 0, 0, 100, 700, kMediaHeight - 100), std::nullopt,
+                      TextDef{kMinTextSize, TextAlign::Top, false, kGold}};
+    l.soundCaption.portrait = At(0.5f, 0, 0, 100, kPortraitWidth - 32, 110);
+
+    // The title, what happened, the wrong answers with the right ones and their page buttons,
+    // and the two buttons.
+    EndPanelLayout& e = l.endPanel;
+    // Under the health bar, which stays over the quiz.
+    e = {{At(0.5f, 0, 0, kPanelTop, 860, 584), kLightPanelLook, std::nullopt, true},
+         {P::Row(0, 12, 60, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}},
+         {P::Row(0, 76, 156, 30), std::nullopt,
+          TextDef{kMinTextSize, TextAlign::Center, true, kInk}},
+         {P{{0, 0}, {1, 0}, {40, 236}, {-136, 456}}, std::nullopt,
+          TextDef{kMinTextSize, TextAlign::Top, false, Color{0.30f, 0.25f, 0.38f, 1}}},
+         Button(At(1, 0, -24, 236, kTouch, kTouch)),
+         Button(At(1, 0, -24, 360, kTouch, kTouch)),
+         Button(At(0.5f, 1, -150, -24, 260, kTouch)),
+         Button(At(0.5f, 1, 150, -24, 260, kTouch))};
+    e.panel.portrait = PortraitPanel(1040);
+    e.summary.portrait = P::Row(0, 86, 280, 24);
+    e.review.portrait = P{{0, 0}, {1, 0}, {24, 380}, {-132, 900}};
+    e.reviewUp.box.portrait = At(1, 0, -24, 380, kTouch, kTouch);
+    e.reviewDown.box.portrait = At(1, 0, -24, 804, kTouch, kTouch);
+    e.close.box.portrait = At(0.5f, 1, -160, -24, 300, kTouch);
+    e.retry.box.portrait = At(0.5f, 1, 160, -24, 300, kTouch);
 }
 
 void AddEconomy(IslandLayout& l) {
-    // Beside the question view, which may be open in the zone too.
-    l.shopZone = Box(At(1, 1, -kSideMargin, -36, kSideWidth, 210));
-    l.shopText = {At(0.5f, 0, 0, 0, 180, 52), kDarkPanelLook, kHud};
-    const TextDef zoneCaption{23, TextAlign::Center, true, kWhite};
-    l.shopButton = Button(At(0.5f, 0, 0, 66, kSideWidth, 64), kButtonLook, zoneCaption);
-    l.chatShopButton = Button(At(0.5f, 0, 0, 142, kSideWidth, 64), kButtonLook, zoneCaption);
+    // Landscape: at the bottom of the right column, beside the question view, which may be open
+    // in the zone too. Portrait: at the bottom right, across from the joystick.
+    constexpr float kZoneHeight = 52 + 2 * (8 + kTouch);
+    l.shopZone = Box(At(1, 1, -kSideMargin, -12, kSideWidth, kZoneHeight));
+    l.shopZone.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, kZoneHeight);
+    l.shopText = {P::Row(0, 0, 52, 30), kDarkPanelLook, kHud};
+    const TextDef zoneCaption{28, TextAlign::Center, true, kWhite};
+    l.shopButton = Button(P::Row(0, 60, kTouch), kButtonLook, zoneCaption);
+    l.chatShopButton = Button(P::Row(0, 60 + kTouch + 8, kTouch), kButtonLook, zoneCaption);
 
-    l.shop = Dialog(660, 540);
-    for (int i = 0; i < kPurchaseCount; ++i)
-        l.purchase[i] = Button(At(0.5f, 0, 0, 86 + 72 * static_cast<float>(i), 600, 62),
-                               kButtonLook, TextDef{22, TextAlign::Center, true, kWhite});
-    l.reset = Button(At(0, 1, 24, -24, 190, 60), kStopLook);
-    l.resetConfirm = {At(0.5f, 0.5f, 0, 0, 560, 260), kLightPanelLook, std::nullopt, true};
-    l.resetConfirmText = {P::Row(0, 30, 120, 30), std::nullopt, kTitleOnLight};
-    l.resetYes = Button(At(0.5f, 1, -110, -30, 190, 64), kStopLook);
-    l.resetNo = Button(At(0.5f, 1, 110, -30, 190, 64));
+    // Landscape: the five purchases in two columns. Portrait: one column.
+    l.shop = Dialog(960, 560);
+    PortraitDialog(l.shop, 800);
+    const TextDef purchase{26, TextAlign::Center, true, kWhite};
+    for (int i = 0; i < kPurchaseCount; ++i) {
+        const float column = static_cast<float>(i / 3), row = static_cast<float>(i % 3);
+        l.purchase[i] =
+            Button(At(column, 0, 24 - 48 * column, 88 + (kTouch + 12) * row, 444, kTouch),
+                   kButtonLook, purchase);
+        l.purchase[i].box.portrait =
+            P::Row(0, 96 + (kTouch + 16) * static_cast<float>(i), kTouch + 8, 24);
+    }
+    l.reset = Button(At(0, 1, 24, -24, 200, kTouch), kStopLook);
+    l.resetConfirm = {At(0.5f, 0.5f, 0, 0, 600, 300), kLightPanelLook, std::nullopt, true};
+    l.resetConfirm.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 360);
+    l.resetConfirmText = {P::Row(0, 24, 140, 30), std::nullopt, kTitleOnLight};
+    l.resetYes = Button(At(0.5f, 1, -130, -24, 220, kTouch), kStopLook);
+    l.resetNo = Button(At(0.5f, 1, 130, -24, 220, kTouch));
 
     // The conversation above, the field and its send button below it.
-    l.chat = Dialog(680, 560);
-    l.chatInput = {At(0, 0, 30, 350, 440, 64), kLightPanelLook,
-                   TextDef{26, TextAlign::Left, false, std::nullopt}};
-    l.send = Button(At(1, 0, -30, 350, 170, 64));
-    // The two skins side by side, the five badges in rows under them.
-    l.gallery = Dialog(720, 600);
-    for (int i = 0; i < 2; ++i)
+    l.chat = Dialog(700, 580);
+    PortraitDialog(l.chat, 1000);
+    l.chatInput = {At(0, 0, 24, 346, 440, kTouch), kLightPanelLook,
+                   TextDef{28, TextAlign::Left, false, std::nullopt}};
+    l.chatInput.portrait = At(0, 0, 24, 700, 420, kTouch);
+    l.send = Button(At(1, 0, -24, 346, 200, kTouch));
+    l.send.box.portrait = At(1, 0, -24, 700, 200, kTouch);
+    // The two skins side by side, the five badges in rows under them; portrait, the skins one
+    // over the other.
+    l.gallery = Dialog(720, 584);
+    PortraitDialog(l.gallery, 1000);
+    for (int i = 0; i < 2; ++i) {
         l.gallerySkin[i] = {At(0, 0, 40 + 330 * static_cast<float>(i), 76, 310, 124),
                             kDarkPanelLook, std::nullopt};
+        l.gallerySkin[i].portrait = P::Row(0, 84 + 136 * static_cast<float>(i), 124, 24);
+    }
     l.gallerySkinPicture = Box(At(0, 0.5f, 12, 0, 68, 102));
-    l.gallerySkinText = {At(0, 0.5f, 88, 0, 212, 110), std::nullopt,
-                         TextDef{20, TextAlign::Left, true, kWhite}};
-    for (int i = 0; i < kBadgeCount; ++i)
-        l.galleryBadge[i] = Box(At(0.5f, 0, 0, 212 + 58 * static_cast<float>(i), 640, 54));
-    l.galleryBadgePicture = Box(At(0, 0.5f, 4, 0, 50, 50));
-    l.galleryBadgeText = {At(0, 0.5f, 66, 0, 574, 54), std::nullopt,
-                          TextDef{19, TextAlign::Left, false, kInk}};
+    l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 6}, {-8, -6}}, std::nullopt,
+                         TextDef{22, TextAlign::Left, true, kWhite, 26.0f}};
+    for (int i = 0; i < kBadgeCount; ++i) {
+        l.galleryBadge[i] = Box(At(0.5f, 0, 0, 206 + 50 * static_cast<float>(i), 640, 46));
+        l.galleryBadge[i].portrait = P::Row(0, 364 + 84 * static_cast<float>(i), 76, 24);
+    }
+    l.galleryBadgePicture = Box(At(0, 0.5f, 4, 0, 44, 44));
+    l.galleryBadgeText = {P{{0, 0}, {1, 1}, {66, 0}, {0, 0}}, std::nullopt,
+                          TextDef{20, TextAlign::Left, false, kInk, 24.0f}};
 
     // Over the shop panel that shows it.
-    l.notice = {At(0.5f, 0.5f, 0, 0, 540, 96), kDarkPanelLook, std::nullopt, false, true};
+    l.notice = {At(0.5f, 0.5f, 0, 0, 560, 100), kDarkPanelLook, std::nullopt, false, true};
+    l.notice.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 120);
     l.noticeText = {P::Fill(12), std::nullopt, TextDef{32, TextAlign::Center, true, kGold}};
     // Under the top bar, over any panel.
     l.badgeToast = {At(0.5f, 0, 0, 150, 620, 64), kDarkPanelLook, std::nullopt, false, true};
+    l.badgeToast.portrait = At(0.5f, 0, 0, kPortraitQuizTop + 72, kPortraitWidth, 72);
     l.badgeToastText = {P::Fill(8), std::nullopt, TextDef{26, TextAlign::Center, true, kGold}};
 
-    // Left of the question view, which its play buttons open, and above the joystick. A level's
-    // buy button goes once the level is bought and its play button comes after that, so the
-    // two share a place.
-    l.gate = Box(At(0, 0, kSideMargin, 150, kSideWidth, 330));
-    l.gateTitle = {P::Row(0, 0, 52), kDarkPanelLook, TextDef{22, TextAlign::Center, true, kWhite}};
-    const TextDef buy{22, TextAlign::Center, true, kWhite};
+    // Landscape: the left column, over the joystick and left of the question view, which its
+    // play buttons open. Portrait: at the bottom right, with room for its notice under it. A
+    // level's buy button goes once the level is bought and its play button comes after that, so
+    // the two share a place.
+    constexpr float kRow = kTouch + 6;
+    l.gate = Box(At(0, 0, kSideMargin, 124, kSideWidth, 52 + 6 + 3 * kRow));
+    l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - 48, 300, 52 + 6 + 3 * kRow);
+    l.gateTitle = {P::Row(0, 0, 52), kDarkPanelLook, TextDef{24, TextAlign::Center, true, kWhite}};
     for (int i = 0; i < kLevelCount; ++i) {
-        const float row = 62 + 76 * static_cast<float>(i);
-        l.levelText[i] = {At(0, 0, 0, row, 150, 64), kDarkPanelLook,
-                          TextDef{18, TextAlign::Center, true, kWhite}};
-        l.buyLevel[i] = Button(At(1, 0, 0, row, 84, 64), kButtonLook, buy);
+        const float row = 58 + kRow * static_cast<float>(i);
+        l.levelText[i] = {P{{0, 0}, {1, 0}, {0, row}, {-kTouch - 8, row + kTouch}}, kDarkPanelLook,
+                          TextDef{20, TextAlign::Center, true, kWhite, 22.0f}};
+        l.buyLevel[i] = Button(At(1, 0, 0, row, kTouch, kTouch), kButtonLook, kSmallCaption);
         // The level's text goes when it is bought: its play button takes the whole row.
-        l.playLevel[i] = Button(At(0, 0, 0, row, kSideWidth, 64), kButtonLook, buy);
+        l.playLevel[i] = Button(P::Row(0, row, kTouch), kButtonLook, kSmallCaption);
     }
-    l.gateNotEnoughCoins = {P::Row(1, 0, 44), kDarkPanelLook,
-                            TextDef{20, TextAlign::Center, true, kGold}};
+    l.gateNotEnoughCoins = {P::Row(1, 4, 44), kDarkPanelLook,
+                            TextDef{22, TextAlign::Center, true, kGold}};
 }
 
 void AddOnline(IslandLayout& l) {
-    const TextDef onLight{24, TextAlign::Center, false, kInk};
-    // Beside the coins, left of the lives.
+    const TextDef onLight{26, TextAlign::Center, false, kInk};
+    // Landscape: beside the coins, left of the lives. Portrait: under the badges, left of the
+    // pause button.
     l.playerName = {At(0, 0, 236, 20, 150, 52), kDarkPanelLook,
-                    TextDef{22, TextAlign::Center, true, kWhite}};
+                    TextDef{24, TextAlign::Center, true, kWhite}};
+    l.playerName.portrait = At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, 220, 52);
 
     // Over everything while no name is registered, modal once the introduction is read. The
     // outcome sits on a dark pill, where its red and green read.
-    l.namePanel = {At(0.5f, 0.5f, 0, 0, 600, 420), kLightPanelLook, std::nullopt, true};
+    l.namePanel = {At(0.5f, 0, 0, kPanelTop, 640, 520), kLightPanelLook, std::nullopt, true};
+    l.namePanel.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 600);
     l.nameTitle = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
-    l.nameInput = {At(0.5f, 0, 0, 90, 440, 64), kLightPanelLook,
-                   TextDef{28, TextAlign::Center, true, std::nullopt}};
-    l.nameMirror = {At(0.5f, 0, 0, 160, 440, 36), std::nullopt, onLight};
-    l.nameConfirm = Button(At(0.5f, 0, 0, 206, 240, 62));
-    l.nameResult = {At(0.5f, 0, 0, 290, 540, 96), kDarkPanelLook,
-                    TextDef{24, TextAlign::Center, true, std::nullopt}};
-    // Where the pause panel puts the registered name and its reset control.
-    l.nameSettings = Box(At(0.5f, 0, 0, 0, 380, 112));
-    l.nameSettingsText = {At(0.5f, 0, 0, 0, 380, 44), kDarkPanelLook,
-                          TextDef{22, TextAlign::Center, true, kWhite}};
-    l.resetName = Button(At(0.5f, 0, 0, 52, 260, 56), kStopLook);
+    l.nameInput = {At(0.5f, 0, 0, 84, 460, kTouch), kLightPanelLook,
+                   TextDef{32, TextAlign::Center, true, std::nullopt}};
+    l.nameInput.portrait = At(0.5f, 0, 0, 90, 560, kTouch);
+    l.nameMirror = {At(0.5f, 0, 0, 186, 460, 36), std::nullopt, onLight};
+    l.nameMirror.portrait = At(0.5f, 0, 0, 196, 560, 40);
+    l.nameConfirm = Button(At(0.5f, 0, 0, 228, 260, kTouch));
+    l.nameConfirm.box.portrait = At(0.5f, 0, 0, 248, 320, kTouch);
+    l.nameResult = {At(0.5f, 0, 0, 340, 580, 150), kDarkPanelLook,
+                    TextDef{26, TextAlign::Center, true, std::nullopt}};
+    l.nameResult.portrait = At(0.5f, 0, 0, 370, 620, 190);
+    // Where the pause panel puts the registered name and its reset control: under its sound.
+    l.nameSettings = Box(At(0.5f, 0, 0, 96 + 3 * (kTouch + 14), 400, 44 + 8 + kTouch));
+    l.nameSettingsText = {P::Row(0, 0, 44), kDarkPanelLook,
+                          TextDef{24, TextAlign::Center, true, kWhite}};
+    l.resetName = Button(At(0.5f, 0, 0, 52, 300, kTouch), kStopLook);
 
     // The rows are blue strips: the position is white and the name black on them.
     LeaderboardLayout& b = l.leaderboard;
-    b.panel = {At(0.5f, 0.5f, 0, 0, 620, 560), kLightPanelLook, std::nullopt, true};
-    b.title = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
-    for (int r = 0; r < kLeaderboardRows; ++r)
-        b.row[r] = {At(0.5f, 0, 0, 82 + 62 * static_cast<float>(r), 560, 54),
+    b.panel = {At(0.5f, 0, 0, kPanelTop, 640, 584), kLightPanelLook, std::nullopt, true};
+    // Portrait: above the joystick, which goes on working beside it.
+    b.panel.portrait = PortraitPanel(770);
+    b.title = {P::Row(0, 16, 56, 24), std::nullopt, kTitleOnLight};
+    for (int r = 0; r < kLeaderboardRows; ++r) {
+        b.row[r] = {P::Row(0, 76 + 64 * static_cast<float>(r), 56, 30),
                     Look{kButtonPicture, {0.55f, 0.80f, 0.95f, 1}, {0.45f, 0.72f, 0.90f, 1}},
                     std::nullopt};
-    b.rowName = {At(0, 0.5f, 18, 0, 390, 44), std::nullopt,
-                 TextDef{24, TextAlign::Left, true, std::nullopt}};
-    b.rowScore = {At(1, 0.5f, -18, 0, 130, 44), std::nullopt,
-                  TextDef{24, TextAlign::Right, true, kWhite}};
-    b.rank = {At(0, 0, 30, 400, 380, 44), std::nullopt, TextDef{24, TextAlign::Left, true, kInk}};
-    b.myScore = {At(1, 0, -30, 400, 150, 44), std::nullopt,
-                 TextDef{24, TextAlign::Right, true, kInk}};
-    b.previous = Button(At(0, 1, 24, -24, 160, 60));
-    b.next = Button(At(0, 1, 196, -24, 160, 60));
-    b.close = Button(At(1, 1, -24, -24, 160, 60));
+        b.row[r].portrait = P::Row(0, 86 + 84 * static_cast<float>(r), 72, 24);
+    }
+    b.rowName = {P{{0, 0}, {1, 1}, {18, 0}, {-170, 0}}, std::nullopt,
+                 TextDef{26, TextAlign::Left, true, std::nullopt, 30.0f}};
+    b.rowScore = {At(1, 0.5f, -18, 0, 150, 44), std::nullopt,
+                  TextDef{26, TextAlign::Right, true, kWhite, 30.0f}};
+    b.rank = {P{{0, 0}, {1, 0}, {30, 404}, {-200, 452}}, std::nullopt,
+              TextDef{26, TextAlign::Left, true, kInk}};
+    b.rank.portrait = P{{0, 0}, {1, 0}, {30, 520}, {-220, 600}};
+    b.myScore = {At(1, 0, -30, 404, 170, 48), std::nullopt,
+                 TextDef{26, TextAlign::Right, true, kInk}};
+    b.myScore.portrait = At(1, 0, -30, 520, 190, 80);
+    b.previous = Button(At(0, 1, 24, -24, 180, kTouch));
+    b.next = Button(At(0, 1, 216, -24, 180, kTouch));
+    b.close = Button(At(1, 1, -24, -24, 180, kTouch));
+    b.previous.box.portrait = At(0, 1, 24, -24, 200, kTouch);
+    b.next.box.portrait = At(0.5f, 1, 0, -24, 200, kTouch);
+    b.close.box.portrait = At(1, 1, -24, -24, 200, kTouch);
 
-    l.conversation = {At(0.5f, 0, 0, 80, 620, 254), kDarkPanelLook, std::nullopt};
-    l.chatQuestion = {P::Row(0, 10, 64, 18), std::nullopt,
-                      TextDef{22, TextAlign::TopLeft, true, kGold}};
-    // Six lines of 22 pixels fit the reply's box; the view fills five, so a line that the font
-    // draws wider than the view reckoned still shows. The scroll controls stand at its right.
-    l.chatReply = {P{{0, 0}, {1, 1}, {18, 80}, {-84, -12}}, std::nullopt,
-                   TextDef{22, TextAlign::TopLeft, false, kWhite}};
-    l.chatScrollUp = Button(At(1, 0, -12, 80, 60, 76));
-    l.chatScrollDown = Button(At(1, 1, -12, -12, 60, 76));
+    l.conversation = {At(0.5f, 0, 0, 84, 652, 250), kDarkPanelLook, std::nullopt};
+    l.conversation.portrait = At(0.5f, 0, 0, 84, kPortraitWidth - 48, 590);
+    l.chatQuestion = {P{{0, 0}, {1, 0}, {18, 10}, {-120, 74}}, std::nullopt,
+                      TextDef{24, TextAlign::TopLeft, true, kGold}};
+    l.chatQuestion.portrait = P{{0, 0}, {1, 0}, {18, 10}, {-120, 110}};
+    // The reply fills the rest; the view fills a line less than the box holds, so a line that the
+    // font draws wider than the view reckoned still shows. The scroll controls stand at its right.
+    l.chatReply = {P{{0, 0}, {1, 1}, {18, 80}, {-120, -12}}, std::nullopt,
+                   TextDef{24, TextAlign::TopLeft, false, kWhite}};
+    l.chatReply.portrait = P{{0, 0}, {1, 1}, {18, 116}, {-120, -12}};
+    l.chatScrollUp = Button(At(1, 0, -12, 12, kTouch, kTouch));
+    l.chatScrollDown = Button(At(1, 1, -12, -12, kTouch, kTouch));
 }
 
-IslandLayout MakeLandscape() {
+PromptLayout Prompt(float height) {
+    PromptLayout p;
+    p.panel = Box(At(1, 0, -kSideMargin, kSideTop, kSideWidth, height));
+    // Portrait: at the bottom right, across from the joystick, where a thumb reaches.
+    p.panel.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, height);
+    p.title = {P::Row(0, 0, 48), kDarkPanelLook, TextDef{26, TextAlign::Center, true, kGold}};
+    p.quiz = Button(P::Row(0, 56, kTouch));
+    p.talkAgain = Button(P::Row(0, 56 + kTouch + 8, kTouch));
+    return p;
+}
+
+void AddCharacters(IslandLayout& l) {
+    l.guidePrompt = Prompt(56 + 2 * kTouch + 8);
+    // The teacher's leaderboards: a heading and a button a level under it.
+    constexpr float kBoardRow = kTouch + 6;
+    constexpr float kBoards = 46 + 3 * kBoardRow;
+    l.teacherPrompt = Prompt(56 + kTouch + 8 + kBoards);
+    PromptLayout& t = l.teacherPrompt;
+    t.boards = Box(P::Row(0, 56 + kTouch + 8, kBoards));
+    t.boardsTitle = {P::Row(0, 0, 40), kDarkPanelLook,
+                     TextDef{24, TextAlign::Center, true, kWhite}};
+    for (int i = 0; i < kLevelCount; ++i)
+        t.board[i] = Button(P::Row(0, 46 + kBoardRow * static_cast<float>(i), kTouch));
+
+    // Landscape: along the bottom, clear of the joystick's corner. Portrait: under the status,
+    // clear of the guide's prompt at the bottom.
+    DialogFrameLayout& d = l.dialog;
+    d.frame = {At(0.5f, 1, 0, -12, 760, 250), kLightPanelLook, std::nullopt};
+    d.frame.portrait = At(0.5f, 0, 0, kPortraitQuizTop, kPortraitWidth, 380);
+    d.name = {At(0, 0, 28, 12, 300, 40), std::nullopt, TextDef{30, TextAlign::Left, true, kInk}};
+    d.text = {P{{0, 0}, {1, 1}, {28, 56}, {-28, -40}}, std::nullopt,
+              TextDef{28, TextAlign::TopLeft, false, kInk, 32.0f}};
+    d.hint = {At(1, 1, -20, -8, 260, 32), std::nullopt,
+              TextDef{24, TextAlign::Center, false, Color{0.45f, 0.40f, 0.52f, 1}}};
+}
+
+void AddSceneFlow(IslandLayout& l) {
+    // The frame rate in the bottom right corner, small: for the developer, not the player.
+    // Landscape: above the quiz's status. Portrait: between the joystick and the zones' controls.
+    l.fps = {At(0.5f, 0, 0, 0, 120, 20), std::nullopt,
+             TextDef{16, TextAlign::Center, false, Color{1, 1, 1, 0.8f}}};
+    l.fps.portrait = At(0.5f, 1, 0, -4, 120, 26);
+    // The connectivity monitor's label: empty until the network is lost.
+    // Read over any open panel.
+    l.connectionStatus = {At(0.5f, 0, 0, 84, 480, 48), std::nullopt,
+                          TextDef{34, TextAlign::Center, true, Color{1, 0.45f, 0.4f, 1}}, false,
+                          true};
+    l.connectionStatus.portrait = At(0.5f, 0, 0, kPortraitQuizTop + 72, kPortraitWidth, 48);
+
+    PauseLayout& p = l.pause;
+    // Modal; its own picture is its dimmed layer.
+    const Look dim{std::nullopt, {0.05f, 0.04f, 0.10f, 0.55f}, {0.05f, 0.04f, 0.10f, 0.55f}};
+    p.panel = {P::Fill(), dim, std::nullopt, true};
+    p.page = {At(0.5f, 0.5f, 0, 0, 480, 640), kLightPanelLook, std::nullopt};
+    p.page.portrait = At(0.5f, 0.5f, 0, 0, 600, 700);
+    p.title = {P::Row(0, 20, 60, 20), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
+    p.resume = Button(At(0.5f, 0, 0, 96, 340, kTouch));
+    p.mainMenu = Button(At(0.5f, 0, 0, 96 + kTouch + 14, 340, kTouch));
+    constexpr float kSoundTop = 96 + 2 * (kTouch + 14);
+    p.sound = Box(At(0.5f, 0, 0, kSoundTop, 400, kTouch));
+    p.volume = {At(0.5f, 0.5f, 0, 0, 190, 60), kDarkPanelLook,
+                TextDef{26, TextAlign::Center, true, kWhite}};
+    p.quieter = Button(At(0, 0.5f, 0, 0, kTouch, kTouch));
+    p.louder = Button(At(1, 0.5f, 0, 0, kTouch, kTouch));
+    // Landscape: under the badges. Portrait: beside the registered name.
+    p.open = Button(At(1, 0, -20, 84, kTouch, kTouch), kDarkPanelLook);
+    p.open.box.aboveModal = true;
+    p.open.box.portrait = At(1, 0, -kSafeMargin, kPortraitTop + 64, kTouch, kTouch);
+}
+
+IslandLayout MakeLayout() {
     IslandLayout layout;
     AddStatus(layout);
     AddQuiz(layout);
     AddEconomy(layout);
     AddOnline(layout);
+    AddCharacters(layout);
+    AddSceneFlow(layout);
     return layout;
 }
 
 }  // namespace
 
-const IslandLayout& LandscapeLayout() {
-    static const IslandLayout layout = MakeLandscape();
+const IslandLayout& Layout() {
+    static const IslandLayout layout = MakeLayout();
     return layout;
 }
 

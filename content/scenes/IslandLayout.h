@@ -4,8 +4,9 @@
 
 #include "content/scenes/UiDefs.h"
 
-// Where each UI object of the "Island" scene sits on the 1280 × 720 reference and how it looks.
-// The builders take their object's entry when they make it; a new object gets a new field here.
+// Where each UI object of the "Island" scene sits and how it looks: its place on the 1280 × 720
+// landscape reference, and on the 720 × 1280 portrait one where that differs. The builders take
+// their object's entry when they make it; a new object gets a new field here.
 namespace qw::island {
 
 inline constexpr int kBadgeCount = 5;
@@ -35,6 +36,29 @@ struct LeaderboardLayout {
     std::array<UiDef, kLeaderboardRows> row;
     UiDef rowName, rowScore, rank, myScore;
     ButtonDef previous, next, close;
+};
+
+// A character's prompt: its name tag, and its buttons under it.
+struct PromptLayout {
+    UiDef panel, title;
+    ButtonDef quiz, talkAgain;
+    // The teacher's leaderboards: a heading and a button a level.
+    UiDef boards, boardsTitle;
+    std::array<ButtonDef, kLevelCount> board;
+};
+
+// The guide's introduction: his name, a page's text and the hint to tap on.
+struct DialogFrameLayout {
+    UiDef frame, name, text, hint;
+};
+
+// The pause panel's page and the button that opens it.
+struct PauseLayout {
+    UiDef panel, page, title;
+    ButtonDef resume, mainMenu;
+    UiDef sound, volume;
+    ButtonDef quieter, louder;
+    ButtonDef open;
 };
 
 struct IslandLayout {
@@ -95,9 +119,16 @@ struct IslandLayout {
     LeaderboardLayout leaderboard;
     UiDef conversation, chatQuestion, chatReply;
     ButtonDef chatScrollUp, chatScrollDown;
+
+    // The characters, the quiz panel's way back to them, and the scene's own labels and pause.
+    PromptLayout guidePrompt, teacherPrompt;
+    DialogFrameLayout dialog;
+    ButtonDef quizBack;
+    UiDef fps, connectionStatus;
+    PauseLayout pause;
 };
 
-// The layout for a landscape screen.
-const IslandLayout& LandscapeLayout();
+// The layout, with the portrait places beside the landscape ones.
+const IslandLayout& Layout();
 
 }  // namespace qw::island

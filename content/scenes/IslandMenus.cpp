@@ -29,21 +29,6 @@ namespace {
 constexpr Vector3 kGuideVolume{4, 3, 4};
 constexpr Vector3 kTeacherVolume{3, 3, 3};
 
-constexpr Color kWhite = Color::White();
-// The pause panel dims the island behind its page.
-const Look kDimLook{std::nullopt, {0.05f, 0.04f, 0.10f, 0.55f}, {0.05f, 0.04f, 0.10f, 0.55f}};
-
-using P = UiPlacement;
-ButtonDef ButtonAt(const P& place, float size = 24, const Look& look = kButtonLook) {
-    return {{place, look, std::nullopt}, TextDef{size, TextAlign::Center, true, kWhite}};
-}
-UiDef Box(const P& place) {
-    return {place, std::nullopt, std::nullopt};
-}
-UiDef TextAt(const P& place, float size, Color color, bool bold = true) {
-    return {place, std::nullopt, TextDef{size, TextAlign::Center, bold, color}};
-}
-
 const char* const kGuidePage1 =
     "Welcome to the island! I am the guide. Walk with the joystick and talk to the people "
     "you meet: the teacher gives quizzes, the gate keeper sells quiz levels and the shopkeeper "
@@ -70,11 +55,9 @@ SceneObject& Standing(Scene& scene, std::string name, Vector3 position, const Ar
 // character's name on a tag, and its buttons under it. The prompt stays while the quiz is open
 // with its buttons hidden, so it is no panel of its own: the name tag is what remains.
 SceneObject& Prompt(SceneObject& canvas, const Art& art, std::string name, const std::string& title,
-                    float height) {
-    SceneObject& prompt =
-        MakePanel(canvas, std::move(name), false, Box(At(1, 0, -16, 160, 240, height)), art);
-    MakeLabel(prompt, "Title", title,
-              {P::Row(0, 0, 48), kDarkPanelLook, TextDef{24, TextAlign::Center, true, kGold}}, art);
+                    const PromptLayout& layout) {
+    SceneObject& prompt = MakePanel(canvas, std::move(name), false, layout.panel, art);
+    MakeLabel(prompt, "Title", title, layout.title, art);
     return prompt;
 }
 
@@ -96,27 +79,21 @@ void WireCharacter(QuizCharacter& character, const QuizWiring& wiring, SceneObje
 
 // The teacher: the quiz and the three leaderboards (whichever panels the scene has).
 NPCInteract& BuildTeacher(Scene& scene, SceneObject& canvas, const Art& art,
-                          const QuizWiring& wiring) {
+                          const PromptLayout& layout, const QuizWiring& wiring) {
     SceneObject& character =
         Standing(scene, "QuizTeacher", kTeacherPosition, art, "quiz_teacher", kTeacherVolume);
     NPCInteract& npc = character.AddComponent<NPCInteract>();
-    SceneObject& prompt = Prompt(canvas, art, "TeacherPrompt", "The teacher", 330);
-    WireCharacter(
-        npc, wiring, prompt,
-        MakeButton(prompt, "QuizButton", "Quiz", ButtonAt(At(0.5f, 0, 0, 58, 220, 60)), art));
-    SceneObject& boards = MakeUi(prompt, "Leaderboards",
-                                 {At(0.5f, 0, 0, 130, 220, 190), std::nullopt, std::nullopt}, art);
-    MakeLabel(boards, "Text", "Fastest times",
-              {P::Row(0, 0, 40, 10), kDarkPanelLook, TextDef{21, TextAlign::Center, true, kWhite}},
-              art);
+    SceneObject& prompt = Prompt(canvas, art, "TeacherPrompt", "The teacher", layout);
+    WireCharacter(npc, wiring, prompt, MakeButton(prompt, "QuizButton", "Quiz", layout.quiz, art));
+    SceneObject& boards = MakeUi(prompt, "Leaderboards", layout.boards, art);
+    MakeLabel(boards, "Text", "Fastest times", layout.boardsTitle, art);
     // Level 1's times are on "Leaderboard", level 2's on "Leaderboard3", level 3's on
     // "Leaderboard2".
     void (NPCInteract::*open[])() = {&NPCInteract::LeaderboardNPC1, &NPCInteract::LeaderboardNPC3,
                                      &NPCInteract::LeaderboardNPC2};
     for (int i = 0; i < kLevelCount; ++i) {
         const std::string n = std::to_string(i + 1);
-        MakeButton(boards, "Level" + n + "Button", "Level " + n,
-                   ButtonAt(At(0.5f, 0, 0, 46 + 50.0f * static_cast<float>(i), 200, 44), 20), art)
+        MakeButton(boards, "Level" + n + "Button", "Level " + n, layout.board[i], art)
             .AddListener(npc.Bind(open[i]));
     }
     npc.buttonLeaderboard = boards;
@@ -124,33 +101,24 @@ NPCInteract& BuildTeacher(Scene& scene, SceneObject& canvas, const Art& art,
 }
 
 // The guide beside the start: a quiz only, and the two-page introduction when the scene starts.
-NPCDialog& BuildGuide(Scene& scene, SceneObject& canvas, const Art& art, const QuizWiring& wiring,
-                      SceneObject& joystickPanel) {
+NPCDialog& BuildGuide(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
+                      const QuizWiring& wiring, SceneObject& joystickPanel) {
     SceneObject& character = Standing(scene, "Guide", kGuidePosition, art, "guide", kGuideVolume);
     NPCDialog& npc = character.AddComponent<NPCDialog>();
-    SceneObject& prompt = Prompt(canvas, art, "GuidePrompt", "The guide", 200);
-    WireCharacter(
-        npc, wiring, prompt,
-        MakeButton(prompt, "QuizButton", "Quiz", ButtonAt(At(0.5f, 0, 0, 58, 220, 60)), art));
-    Button& again = MakeButton(prompt, "TalkAgainButton", "Talk again",
-                               ButtonAt(At(0.5f, 0, 0, 128, 220, 60)), art);
+    const PromptLayout& p = layout.guidePrompt;
+    SceneObject& prompt = Prompt(canvas, art, "GuidePrompt", "The guide", p);
+    WireCharacter(npc, wiring, prompt, MakeButton(prompt, "QuizButton", "Quiz", p.quiz, art));
+    Button& again = MakeButton(prompt, "TalkAgainButton", "Talk again", p.talkAgain, art);
 
-    // Along the bottom, clear of the joystick's corner; shown from the start.
-    SceneObject& frame =
-        MakePanel(canvas, "UIDialog", true,
-                  {At(0.5f, 1, 0, -24, 760, 210), kLightPanelLook, std::nullopt}, art);
-    MakeLabel(frame, "Name", "Guide",
-              {At(0, 0, 28, 12, 300, 36), std::nullopt, TextDef{26, TextAlign::Left, true, kInk}},
-              art);
+    // Shown from the start.
+    const DialogFrameLayout& d = layout.dialog;
+    SceneObject& frame = MakePanel(canvas, "UIDialog", true, d.frame, art);
+    MakeLabel(frame, "Name", "Guide", d.name, art);
     const char* pages[] = {kGuidePage1, kGuidePage2};
     for (int i = 0; i < 2; ++i) {
-        SceneObject& page = MakeUi(frame, "Dialog" + std::to_string(i + 1), Box(P::Fill()), art);
-        MakeLabel(page, "Text", pages[i],
-                  {P{{0, 0}, {1, 1}, {28, 52}, {-28, -36}}, std::nullopt,
-                   TextDef{24, TextAlign::TopLeft, false, kInk}},
-                  art);
-        MakeLabel(page, "Hint", i == 0 ? "Tap to go on" : "Tap to start",
-                  TextAt(At(1, 1, -20, -8, 200, 30), 20, {0.45f, 0.40f, 0.52f, 1}, false), art);
+        SceneObject& page = MakeUi(frame, "Dialog" + std::to_string(i + 1), {}, art);
+        MakeLabel(page, "Text", pages[i], d.text, art);
+        MakeLabel(page, "Hint", i == 0 ? "Tap to go on" : "Tap to start", d.hint, art);
     }
 
     Dialog& dialog = character.AddComponent<Dialog>();
@@ -169,17 +137,17 @@ NPCDialog& BuildGuide(Scene& scene, SceneObject& canvas, const Art& art, const Q
 }  // namespace
 
 NPCInteract& BuildCharacters(Scene& scene, SceneObject& canvas, const Art& art,
-                             const Player& player, SceneObject& joystickPanel,
-                             SceneObject& quizPanel, QuizManager& manager) {
+                             const IslandLayout& layout, const Player& player,
+                             SceneObject& joystickPanel, SceneObject& quizPanel,
+                             QuizManager& manager) {
     const QuizWiring wiring{*player.controller, *player.object->GetComponent<Animator>(),
                             quizPanel};
-    NPCInteract& teacher = BuildTeacher(scene, canvas, art, wiring);
-    NPCDialog& guide = BuildGuide(scene, canvas, art, wiring, joystickPanel);
+    NPCInteract& teacher = BuildTeacher(scene, canvas, art, layout.teacherPrompt, wiring);
+    NPCDialog& guide = BuildGuide(scene, canvas, art, layout, wiring, joystickPanel);
 
     // The quiz panel's way back, at the end of its bottom row of buttons: it closes for whichever
     // character opened it, ends a running game without a result, and frees the player.
-    Button& back = MakeButton(quizPanel, "BackButton", "Back",
-                              ButtonAt(At(0.5f, 1, 411, -18, 150, 60), 26), art);
+    Button& back = MakeButton(quizPanel, "BackButton", "Back", layout.quizBack, art);
     back.AddListener(manager.Bind(&QuizManager::OnButtonStopAudio));
     back.AddListener(teacher.Bind(&QuizCharacter::BackInteract));
     back.AddListener(guide.Bind(&QuizCharacter::BackInteract));
@@ -216,59 +184,41 @@ void ConnectLeaderboards(NPCInteract& teacher, const LeaderboardPanels& screens)
 
 void BuildSceneFlow(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
                     TeksInput* nameScreen) {
-    // The frame rate in the bottom right corner, small.
-    TextLabel& fps = MakeLabel(canvas, "FPSText", "FPS: 60",
-                               TextAt(At(1, 1, -12, -6, 120, 26), 18, {1, 1, 1, 0.8f}, false), art);
+    TextLabel& fps = MakeLabel(canvas, "FPSText", "FPS: 60", layout.fps, art);
     SceneObject& flow = scene.CreateObject("SceneFlow");
     flow.AddComponent<FPSDisplay>().fpsText = fps;
 
     // The connectivity monitor's label: empty until the network is lost.
-    // Read over any open panel.
-    UiDef statusDef = TextAt(At(0.5f, 0, 0, 84, 480, 48), 34, {1, 0.45f, 0.4f, 1});
-    statusDef.aboveModal = true;
-    TextLabel& status = MakeLabel(canvas, "ConnectionStatus", "", statusDef, art);
+    TextLabel& status = MakeLabel(canvas, "ConnectionStatus", "", layout.connectionStatus, art);
     flow.AddComponent<InternetMonitor>().connectionStatusText = status;
 
-    // The pause panel over everything, with its pages; the button that opens it above that. The
-    // panel's own picture is its dimmed layer.
-    SceneObject& pausePanel =
-        MakePanel(canvas, "PausePanel", false, {P::Fill(), kDimLook, std::nullopt, true}, art);
+    // The pause panel over everything, with its pages; the button that opens it above that.
+    const PauseLayout& l = layout.pause;
+    SceneObject& pausePanel = MakePanel(canvas, "PausePanel", false, l.panel, art);
     pausePanel.GetComponent<UiModal>()->dimColor = Color::Clear();
-    SceneObject& page =
-        MakeUi(pausePanel, "PausePage",
-               {At(0.5f, 0.5f, 0, 0, 460, 500), kLightPanelLook, std::nullopt}, art);
-    MakeLabel(page, "Title", "Paused", TextAt(P::Row(0, 24, 60, 20), 44, kInk), art);
+    SceneObject& page = MakeUi(pausePanel, "PausePage", l.page, art);
+    MakeLabel(page, "Title", "Paused", l.title, art);
     Pause& pause = flow.AddComponent<Pause>();
     pause.pauseMenuUI = pausePanel;
-    MakeButton(page, "ResumeButton", "Resume", ButtonAt(At(0.5f, 0, 0, 110, 320, 72), 30), art)
+    MakeButton(page, "ResumeButton", "Resume", l.resume, art)
         .AddListener(pause.Bind(&Pause::ResumeGame));
     // Back to the menu at time scale 1: the disclaimer's delayed call must not stand still.
-    Button& menu = MakeButton(page, "MainMenuButton", "Main menu",
-                              ButtonAt(At(0.5f, 0, 0, 196, 320, 72), 30), art);
+    Button& menu = MakeButton(page, "MainMenuButton", "Main menu", l.mainMenu, art);
     menu.AddListener(pause.Bind(&Pause::ResumeGame));
     menu.AddListener([] { SceneManager::LoadScene("MainMenu"); });
     // The settings there are: the sound volume, the registered player name and its reset.
-    SceneObject& sound = MakeUi(page, "Sound", Box(At(0.5f, 0, 0, 282, 380, 56)), art);
+    SceneObject& sound = MakeUi(page, "Sound", l.sound, art);
     VolumeControl& volume = sound.AddComponent<VolumeControl>();
-    volume.volumeText = MakeLabel(sound, "VolumeText", "Sound: 100%",
-                                  {At(0.5f, 0.5f, 0, 0, 200, 56), kDarkPanelLook,
-                                   TextDef{22, TextAlign::Center, true, kWhite}},
-                                  art);
-    MakeButton(sound, "QuieterButton", "-", ButtonAt(At(0, 0.5f, 0, 0, 72, 56), 30), art)
+    volume.volumeText = MakeLabel(sound, "VolumeText", "Sound: 100%", l.volume, art);
+    MakeButton(sound, "QuieterButton", "-", l.quieter, art)
         .AddListener(volume.Bind(&VolumeControl::Quieter));
-    MakeButton(sound, "LouderButton", "+", ButtonAt(At(1, 0.5f, 0, 0, 72, 56), 30), art)
+    MakeButton(sound, "LouderButton", "+", l.louder, art)
         .AddListener(volume.Bind(&VolumeControl::Louder));
-    if (nameScreen) {
-        SceneObject& name = BuildNameSettings(page, *nameScreen, art, layout);
-        if (UiRect* rect = name.GetComponent<UiRect>())
-            rect->placement = At(0.5f, 0, 0, 352, 380, 112);
-    }
+    if (nameScreen) BuildNameSettings(page, *nameScreen, art, layout);
     MainUIController& pages = pausePanel.AddComponent<MainUIController>();
     pages.panels.emplace_back(page);
 
-    ButtonDef openDef = ButtonAt(At(1, 0, -20, 84, 64, 64), 28, kDarkPanelLook);
-    openDef.box.aboveModal = true;
-    Button& open = MakeButton(canvas, "PauseButton", "II", openDef, art);
+    Button& open = MakeButton(canvas, "PauseButton", "II", l.open, art);
     open.AddListener(pause.Bind(&Pause::PauseGame));
 
     MetaGameController& meta = flow.AddComponent<MetaGameController>();

@@ -304,7 +304,7 @@ void BuildHealthBar(SceneObject& canvas, const ScreenKit& kit, Health& health) {
 void BuildIslandScene(Scene& scene, const Categories& categories,
                       const std::filesystem::path& artDir) {
     const island::Art art(artDir);
-    const ScreenKit kit{island::LandscapeLayout(), art};
+    const ScreenKit kit{island::Layout(), art};
     // The island's 2D zones are areas on the ground.
     Physics2DSettings::SetPlane(Plane2D::Ground);
     island::BuildTerrain(scene, art);
@@ -335,8 +335,8 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
     island::BuildEconomy(scene, canvas, art, kit.layout, player, joystickPanel, ui);
     // Under the guide's introduction, which a new player reads first.
     TeksInput& nameScreen = island::BuildNameScreen(scene, canvas, art, kit.layout);
-    NPCInteract& teacher =
-        island::BuildCharacters(scene, canvas, art, player, joystickPanel, *screen.panel, manager);
+    NPCInteract& teacher = island::BuildCharacters(scene, canvas, art, kit.layout, player,
+                                                   joystickPanel, *screen.panel, manager);
     if (Dialog* introduction = scene.FindObjectOfType<Dialog>())
         if (auto* gate = canvas.FindChild("InputNama")->GetComponent<NameEntryGate>())
             gate->introduction = introduction->UIDialog;

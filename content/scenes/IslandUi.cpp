@@ -22,8 +22,13 @@ void SetLook(Image& image, const Look& look, const Art& art) {
     image.SetSprite(std::move(picture));
 }
 
+void SetStyle(SceneObject& object, const TextDef& text) {
+    object.AddComponent<TextStyle>(text.size, text.align, text.bold).portraitFontSize =
+        text.portraitSize;
+}
+
 void SetText(SceneObject& object, const TextDef& text) {
-    object.AddComponent<TextStyle>(text.size, text.align, text.bold);
+    SetStyle(object, text);
     if (TextLabel* label = object.GetComponent<TextLabel>(); label && text.color)
         label->SetColor(*text.color);
 }
@@ -44,7 +49,7 @@ Sprite Art::Get(const std::string& relative, int width, int height) const {
 
 SceneObject& MakeUi(SceneObject& parent, std::string name, const UiDef& def, const Art& art) {
     SceneObject& object = parent.CreateChild(std::move(name));
-    object.AddComponent<UiRect>(def.place);
+    object.AddComponent<UiRect>(def.place, def.portrait);
     if (def.image) SetLook(object.AddComponent<Image>(), *def.image, art);
     if (def.modal) object.AddComponent<UiModal>();
     if (def.aboveModal) object.AddComponent<UiAboveModal>();
@@ -80,7 +85,7 @@ SceneObject& MakePanel(SceneObject& parent, std::string name, bool shown, const 
 InputField& MakeInput(SceneObject& parent, std::string name, const UiDef& def, const Art& art) {
     SceneObject& object = MakeUi(parent, std::move(name), def, art);
     InputField& field = object.AddComponent<InputField>();
-    if (def.text) object.AddComponent<TextStyle>(def.text->size, def.text->align, def.text->bold);
+    if (def.text) SetStyle(object, *def.text);
     return field;
 }
 

@@ -23,9 +23,12 @@ using island::TextDef;
 using island::UiDef;
 using P = UiPlacement;
 
-// The menu is laid out on a square: on a phone held upright and on a wide screen alike it keeps
-// its size in the middle, and the background fills the rest.
+// Landscape, the menu is laid out on a square that keeps its size in the middle while the
+// background fills the rest; portrait, on the upright reference, with larger buttons stacked
+// down the screen.
 constexpr Vector2 kReference{720, 720};
+constexpr Vector2 kPortraitReference{720, 1280};
+constexpr float kTouch = island::kMinTouchSize;
 
 constexpr Color kWhite = Color::White();
 constexpr Color kSky{0.36f, 0.70f, 0.90f, 1};
@@ -36,6 +39,7 @@ using island::kButtonLook;
 using island::kDarkPanelLook;
 using island::kInk;
 using island::kLightPanelLook;
+using island::Portrait;
 const Look kPlayLook{island::kButtonPicture, {1.0f, 0.80f, 0.35f, 1}, {0.98f, 0.72f, 0.25f, 1}};
 UiDef Box(const P& place) {
     return {place, std::nullopt, std::nullopt};
@@ -68,23 +72,30 @@ const char* const kExploreText =
 // A panel over the menu with its title, its text and a back button.
 SceneObject& InfoPanel(SceneObject& parent, const Art& art, const std::string& name,
                        const std::string& title, const std::string& text) {
-    SceneObject& panel = island::MakePanel(
-        parent, name, false, {At(0.5f, 0.5f, 0, 0, 640, 560), kLightPanelLook, {}}, art);
+    SceneObject& panel =
+        island::MakePanel(parent, name, false,
+                          Portrait(UiDef{At(0.5f, 0.5f, 0, 0, 640, 600), kLightPanelLook, {}, true},
+                                   At(0.5f, 0.5f, 0, 0, 672, 1000)),
+                          art);
     island::MakeLabel(panel, "Title", title, Text(P::Row(0, 24, 64, 30), 40, kInk), art);
-    island::MakeLabel(panel, "Text", text,
-                      Text(P{{0, 0}, {1, 1}, {44, 104}, {-44, -110}}, 26, kInk, false), art);
+    const P body{{0, 0}, {1, 1}, {44, 104}, {-44, -140}};
+    island::MakeLabel(panel, "Text", text, Portrait(Text(body, 28, kInk, false), body, 32), art);
     return panel;
 }
 
 void BuildDisclaimer(SceneObject& canvas, const Art& art) {
-    SceneObject& panel = island::MakePanel(
-        canvas, "Disclaimer", true, {At(0.5f, 0.5f, 0, 0, 660, 600), kLightPanelLook, {}}, art);
+    SceneObject& panel =
+        island::MakePanel(canvas, "Disclaimer", true,
+                          Portrait(UiDef{At(0.5f, 0.5f, 0, 0, 660, 640), kLightPanelLook, {}},
+                                   At(0.5f, 0.5f, 0, 0, 672, 1040)),
+                          art);
     island::MakeLabel(panel, "Title", "Before you play", Text(P::Row(0, 30, 64, 30), 42, kInk),
                       art);
+    const P body{{0, 0}, {1, 1}, {46, 110}, {-46, -90}};
     island::MakeLabel(panel, "Text", kDisclaimerText,
-                      Text(P{{0, 0}, {1, 1}, {46, 110}, {-46, -90}}, 27, kInk, false), art);
+                      Portrait(Text(body, 28, kInk, false), body, 32), art);
     island::MakeLabel(panel, "Hint", "The menu follows in a moment",
-                      Text(P::Row(1, -30, 40, 30), 22, {0.45f, 0.40f, 0.52f, 1}, false), art);
+                      Text(P::Row(1, -30, 40, 30), 26, {0.45f, 0.40f, 0.52f, 1}, false), art);
 }
 
 struct MenuParts {
@@ -104,45 +115,66 @@ struct MenuParts {
 MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
     MenuParts parts;
     // A square in the middle of the screen, whatever its shape.
-    SceneObject& menu =
-        island::MakePanel(canvas, "Menu", false, Box(At(0.5f, 0.5f, 0, 0, 720, 720)), art);
+    SceneObject& menu = island::MakePanel(
+        canvas, "Menu", false,
+        Portrait(Box(At(0.5f, 0.5f, 0, 0, 720, 720)), At(0.5f, 0.5f, 0, 0, 720, 1280)), art);
     parts.menu = &menu;
-    SceneObject& title = island::MakeUi(menu, "Title", Box(At(0.5f, 0, 0, 34, 640, 210)), art);
+    SceneObject& title = island::MakeUi(
+        menu, "Title", Portrait(Box(At(0.5f, 0, 0, 34, 640, 210)), At(0.5f, 0, 0, 110, 640, 210)),
+        art);
     if (Sprite logo = art.Get("menu/title.png", 640, 210))
         title.AddComponent<Image>().SetSprite(std::move(logo));
     else
         island::MakeLabel(title, "Text", "quizworld", Text(P::Fill(), 96, kWhite), art);
-    island::MakeLabel(menu, "Tagline", "Quizzes, coins and an island to explore",
-                      Text(At(0.5f, 0, 0, 248, 640, 40), 26, kWhite), art);
+    island::MakeLabel(
+        menu, "Tagline", "Quizzes, coins and an island to explore",
+        Portrait(Text(At(0.5f, 0, 0, 248, 680, 40), 28, kWhite), At(0.5f, 0, 0, 340, 640, 90), 34),
+        art);
     parts.status = &island::MakeLabel(menu, "InternetStatus", "",
-                                      {At(0.5f, 0, 0, 298, 340, 46), kDarkPanelLook,
-                                       TextDef{24, TextAlign::Center, true, kOnline}},
+                                      Portrait(UiDef{At(0.5f, 0, 0, 296, 360, 50), kDarkPanelLook,
+                                                     TextDef{26, TextAlign::Center, true, kOnline}},
+                                               At(0.5f, 0, 0, 460, 460, 64), 32),
                                       art);
 
-    parts.play = &island::MakeButton(menu, "PlayButton", "Play",
-                                     ButtonStyle(At(0.5f, 0, 0, 368, 360, 96), kPlayLook, 44), art);
+    parts.play =
+        &island::MakeButton(menu, "PlayButton", "Play",
+                            Portrait(ButtonStyle(At(0.5f, 0, 0, 362, 360, 100), kPlayLook, 44),
+                                     At(0.5f, 0, 0, 570, 460, 130), 52),
+                            art);
     parts.credit = &island::MakeButton(menu, "CreditButton", "Credits",
-                                       ButtonStyle(At(0.5f, 0, -140, 484, 260, 74)), art);
+                                       Portrait(ButtonStyle(At(0.5f, 0, -140, 476, 260, kTouch)),
+                                                At(0.5f, 0, -162, 740, 300, 110), 34),
+                                       art);
     parts.explore = &island::MakeButton(menu, "ExploreButton", "Explore",
-                                        ButtonStyle(At(0.5f, 0, 140, 484, 260, 74)), art);
+                                        Portrait(ButtonStyle(At(0.5f, 0, 140, 476, 260, kTouch)),
+                                                 At(0.5f, 0, 162, 740, 300, 110), 34),
+                                        art);
 
-    SceneObject& links = island::MakeUi(menu, "Links", Box(At(0.5f, 1, 0, -26, 660, 64)), art);
+    // Landscape: a row along the bottom. Portrait: two rows.
+    SceneObject& links = island::MakeUi(
+        menu, "Links",
+        Portrait(Box(At(0.5f, 1, 0, -16, 680, kTouch)), At(0.5f, 1, 0, -40, 672, 2 * kTouch + 16)),
+        art);
     const char* names[] = {"InstagramButton", "TikTokButton", "StoreButton", "Store2Button"};
     const char* captions[] = {"Instagram", "TikTok", "More games", "Our other game"};
     for (int i = 0; i < 4; ++i)
         parts.links[i] = &island::MakeButton(
             links, names[i], captions[i],
-            ButtonStyle(At(0, 0, 168.0f * static_cast<float>(i), 0, 156, 64), kDarkPanelLook, 21),
+            Portrait(ButtonStyle(At(0, 0, 172.0f * static_cast<float>(i), 0, 164, kTouch),
+                                 kDarkPanelLook, 24),
+                     At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 328, kTouch),
+                     30),
             art);
 
     parts.creditPanel = &InfoPanel(menu, art, "Credit", "Credits", kCreditText);
     parts.creditBack = &island::MakeButton(*parts.creditPanel, "BackButton", "Back",
-                                           ButtonStyle(At(0.5f, 1, 0, -26, 220, 66)), art);
+                                           ButtonStyle(At(0.5f, 1, 0, -24, 240, kTouch)), art);
     parts.explorePanel = &InfoPanel(menu, art, "Explore", "Explore the island", kExploreText);
     parts.exploreBack = &island::MakeButton(*parts.explorePanel, "BackButton", "Back",
-                                            ButtonStyle(At(0.5f, 1, -130, -26, 220, 66)), art);
-    parts.course = &island::MakeButton(*parts.explorePanel, "CourseButton", "Side course",
-                                       ButtonStyle(At(0.5f, 1, 130, -26, 220, 66), kPlayLook), art);
+                                            ButtonStyle(At(0.5f, 1, -140, -24, 260, kTouch)), art);
+    parts.course =
+        &island::MakeButton(*parts.explorePanel, "CourseButton", "Side course",
+                            ButtonStyle(At(0.5f, 1, 140, -24, 260, kTouch), kPlayLook), art);
     return parts;
 }
 
@@ -168,7 +200,7 @@ void Wire(Play& play, const MenuParts& parts) {
 void BuildMainMenuScene(Scene& scene, const std::filesystem::path& artDir) {
     const Art art(artDir);
     SceneObject& canvas = scene.CreateObject("Canvas");
-    canvas.AddComponent<UiCanvas>(kReference);
+    canvas.AddComponent<UiCanvas>(kReference, kPortraitReference);
     // The sky behind everything, and the island picture along the bottom when there is art.
     SceneObject& background = island::MakeUi(canvas, "Background", Box(P::Fill()), art);
     Image& sky = background.AddComponent<Image>(kSky);

@@ -28,6 +28,8 @@ struct TextDef {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     std::optional<Color> color;
+    // The size on a portrait screen, when it differs.
+    std::optional<float> portraitSize = std::nullopt;
 };
 
 struct UiDef {
@@ -38,6 +40,8 @@ struct UiDef {
     bool modal = false;
     // Its buttons stay pressable over any modal panel.
     bool aboveModal = false;
+    // The place on a portrait screen (the canvas's portrait reference), when it differs.
+    std::optional<UiPlacement> portrait = std::nullopt;
 };
 
 // A button: its box with its picture, and the caption on its child "Text".
@@ -45,6 +49,20 @@ struct ButtonDef {
     UiDef box;
     TextDef caption;
 };
+
+// `def` with its place, and its text size when given, on a portrait screen.
+inline UiDef Portrait(UiDef def, const UiPlacement& place,
+                      std::optional<float> textSize = std::nullopt) {
+    def.portrait = place;
+    if (def.text && textSize) def.text->portraitSize = textSize;
+    return def;
+}
+inline ButtonDef Portrait(ButtonDef def, const UiPlacement& place,
+                          std::optional<float> captionSize = std::nullopt) {
+    def.box.portrait = place;
+    if (captionSize) def.caption.portraitSize = captionSize;
+    return def;
+}
 
 // The interface art every scene shares; the plain colours stand in for the pictures when there
 // is no art.
@@ -56,6 +74,13 @@ inline constexpr Picture kButtonPicture{"ui/button_normal.png", 128, 64, 24};
 inline const Look kLightPanelLook{kPanelPicture, Color::White(), {0.99f, 0.96f, 0.88f, 1}};
 inline const Look kDarkPanelLook{kDarkPanelPicture, Color::White(), {0.17f, 0.22f, 0.33f, 0.92f}};
 inline const Look kButtonLook{kButtonPicture, Color::White(), {0.30f, 0.71f, 0.91f, 1}};
+
+// The smallest text and touch target a phone needs, in reference pixels of a canvas whose short
+// side is 720 pixels (both island references): 16 and 48 pixels on a 360-pixel-wide screen.
+inline constexpr float kMinTextSize = 32;
+inline constexpr float kMinTouchSize = 96;
+// What stays clear along the screen's edges (rounded corners, notches, the system's bars).
+inline constexpr float kSafeMargin = 24;
 
 // A box of `size` at `position` from the `anchor` point of its parent.
 constexpr UiPlacement At(float ax, float ay, float x, float y, float w, float h) {

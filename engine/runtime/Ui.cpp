@@ -171,18 +171,22 @@ const SceneObject* LastShownModal(const SceneObject& object, const SceneObject* 
 }
 }  // namespace
 
-bool Button::BehindModal() const noexcept {
-    const Scene& scene = sceneObject().scene();
+bool BehindModal(const SceneObject& object) noexcept {
+    const Scene& scene = object.scene();
     const SceneObject* modal = nullptr;
     for (std::size_t r = 0; r < scene.RootCount(); ++r)
         modal = LastShownModal(scene.Root(r), modal);
     if (!modal) return false;
-    for (const SceneObject* o = &sceneObject(); o; o = o->parent()) {
+    for (const SceneObject* o = &object; o; o = o->parent()) {
         if (o == modal) return false;
         if (const UiAboveModal* above = o->GetComponent<UiAboveModal>(); above && above->enabled())
             return false;
     }
     return true;
+}
+
+bool Button::BehindModal() const noexcept {
+    return qw::BehindModal(sceneObject());
 }
 
 bool Button::CanBePressed() const noexcept {

@@ -13,11 +13,11 @@ Color Scaled(Color c, float rgb, float alpha = 1) {
     return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha};
 }
 
-TextFormat FormatOf(const SceneObject& object, TextAlign fallbackAlign, float textScale) {
+TextFormat FormatOf(const UiNode& node, TextAlign fallbackAlign, float textScale) {
     TextFormat format;
     format.align = fallbackAlign;
-    if (const TextStyle* style = EnabledComponentOf<TextStyle>(object)) {
-        format.fontSize = style->fontSize;
+    if (const TextStyle* style = EnabledComponentOf<TextStyle>(*node.object)) {
+        format.fontSize = style->FontSizeFor(node.portrait);
         format.align = style->align;
         format.bold = style->bold;
         format.wrap = style->wrap;
@@ -70,7 +70,7 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             const float pad = kFieldPadding * node.scale;
             const ScreenRect inner{node.rect.x + pad, node.rect.y,
                                    std::max(0.0f, node.rect.width - 2 * pad), node.rect.height};
-            TextFormat format = FormatOf(object, TextAlign::Left, looks.textScale);
+            TextFormat format = FormatOf(node, TextAlign::Left, looks.textScale);
             format.wrap = false;
             const Color color = FieldTextColor(image);
             const TextLayoutResult& text =
@@ -82,8 +82,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
         }
         if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
             renderer.Text(node.rect, label->Runs(),
-                          FormatOf(object, TextAlign::Center, looks.textScale), node.scale,
-                          INFINITY, label);
+                          FormatOf(node, TextAlign::Center, looks.textScale), node.scale, INFINITY,
+                          label);
     }
 }
 

@@ -27,14 +27,14 @@ void UiTree::Build(const Scene& scene, int width, int height) {
         SceneObject& root = scene.Root(r);
         if (!Shown(root) || !IsCanvas(root)) continue;
         const UiCanvas* canvas = root.GetComponent<UiCanvas>();
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
         const Vector2 reference =
-            canvas && canvas->referenceResolution.x > 0 && canvas->referenceResolution.y > 0
-                ? canvas->referenceResolution
-                : UiCanvas::kDefaultReferenceResolution;
-        const float scale =
-            UiCanvas::Scale(reference, static_cast<float>(width), static_cast<float>(height));
-        nodes_.push_back(
-            {&root, {0, 0, static_cast<float>(width), static_cast<float>(height)}, scale, -1});
+            canvas ? canvas->ReferenceFor(w, h)
+                   : UiCanvas::ReferenceFor(UiCanvas::kDefaultReferenceResolution,
+                                            UiCanvas::kDefaultPortraitReferenceResolution, w, h);
+        const float scale = UiCanvas::Scale(reference, w, h);
+        portrait_ = UiCanvas::IsPortrait(w, h);
+        nodes_.push_back({&root, {0, 0, w, h}, scale, -1, portrait_});
         const int index = static_cast<int>(nodes_.size()) - 1;
         std::vector<Deferred> above;
         AddUnder(root, index, scale, above);
@@ -73,7 +73,7 @@ void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Defer
 int UiTree::Place(SceneObject& object, int parent, float scale) {
     const ScreenRect parentRect = nodes_[static_cast<std::size_t>(parent)].rect;
     const UiRect* placed = EnabledComponentOf<UiRect>(object);
-    const UiPlacement placement = placed ? placed->placement : UiPlacement::Fill();
+    const UiPlacement placement = placed ? placed->PlacementFor(portrait_) : UiPlacement::Fill();
     ScreenRect rect = placement.Resolve(parentRect, scale);
     const Vector3 s = object.transform().localScale();
     if (s.x != 1 || s.y != 1) {
@@ -82,7 +82,7 @@ int UiTree::Place(SceneObject& object, int parent, float scale) {
         const float w = rect.width * std::max(0.0f, s.x), h = rect.height * std::max(0.0f, s.y);
         rect = {px - placement.pivot.x * w, py - placement.pivot.y * h, w, h};
     }
-    nodes_.push_back({&object, rect, scale, parent});
+    nodes_.push_back({&object, rect, scale, parent, portrait_});
     return static_cast<int>(nodes_.size()) - 1;
 }
 

@@ -27,6 +27,7 @@ struct UiNode {
     ScreenRect rect;  // window pixels
     float scale;      // window pixels per reference pixel
     int parent;       // index of the parent's node; -1 for a canvas
+    bool portrait;    // laid out with the portrait places and text sizes
 };
 
 // What a press at a point reaches.
@@ -63,6 +64,7 @@ class UiTree {
              std::vector<Deferred>& above);
     int Place(SceneObject& object, int parent, float scale);
     std::vector<UiNode> nodes_;
+    bool portrait_ = false;  // of the canvas being laid out
 };
 
 }  // namespace qw::engine

@@ -147,11 +147,12 @@ bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
 
 void WindowInput::PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tree) {
     State().PressPointer();
-    // The topmost shown joystick under the pointer takes the drag.
+    // The topmost shown joystick under the pointer takes the drag, unless a modal panel stands
+    // in front of it (its controls may lie over the joystick on a small screen).
     const auto& nodes = tree.nodes();
     for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
         Joystick* joystick = EnabledComponentOf<Joystick>(*node->object);
-        if (!joystick || !Inside(node->rect, at)) continue;
+        if (!joystick || !Inside(node->rect, at) || BehindModal(*node->object)) continue;
         if (HoldJoystick(*joystick, HandleAt(node->rect, at))) {
             dragging_[pointer] = {Ref<Joystick>(joystick), node->rect};
             return;

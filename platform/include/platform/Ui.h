@@ -86,6 +86,10 @@ class UiModal : public Component {
 // button, the coins, short notices).
 class UiAboveModal : public Component {};
 
+// Whether a shown modal panel that `object` is not on stands in front of it (see UiModal): its
+// buttons take no press and an on-screen joystick on it takes no drag.
+bool BehindModal(const SceneObject& object) noexcept;
+
 // A button is named after its object. A press counts only while the button is shown in the scene,
 // enabled, interactable and not behind a modal panel; its listeners run in the frame's UI step.
 class Button : public Component {

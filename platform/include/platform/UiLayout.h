@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/Component.h"
 #include "platform/Types.h"
@@ -11,7 +12,11 @@
 // at the top left and y growing downwards, and the whole canvas scales with the window: one
 // reference pixel is min(window width / reference width, window height / reference height)
 // window pixels, and the canvas spans the whole window, so a wider or taller window gives the
-// UI more room at its edges instead of stretching it.
+// UI more room at its edges instead of stretching it. A window taller than wide is portrait:
+// the canvas then uses its portrait reference resolution, and each object its portrait
+// placement and text size where it has them, so a phone held upright gets a layout of its own
+// rather than the landscape one shrunk. The choice is made for every frame's size, so turning
+// or resizing the window lays the UI out again.
 namespace qw {
 
 // A rectangle on the screen: left, top, width, height.
@@ -71,12 +76,31 @@ class UiCanvas : public Component {
     UiCanvas() = default;
     explicit UiCanvas(Vector2 referenceResolution) : referenceResolution(referenceResolution) {}
 
+    UiCanvas(Vector2 referenceResolution, Vector2 portraitReferenceResolution)
+        : referenceResolution(referenceResolution),
+          portraitReferenceResolution(portraitReferenceResolution) {}
+
     static constexpr Vector2 kDefaultReferenceResolution{1280, 720};
+    static constexpr Vector2 kDefaultPortraitReferenceResolution{720, 1280};
     Vector2 referenceResolution = kDefaultReferenceResolution;
+    Vector2 portraitReferenceResolution = kDefaultPortraitReferenceResolution;
 
     // Window pixels per reference pixel on a `width` × `height` surface.
     static constexpr float Scale(Vector2 reference, float width, float height) {
         return std::min(width / reference.x, height / reference.y);
+    }
+    static constexpr bool IsPortrait(float width, float height) { return height > width; }
+    // The reference resolution for a `width` × `height` surface; one that is not positive in
+    // both directions gives way to the default.
+    static constexpr Vector2 ReferenceFor(Vector2 landscape, Vector2 portrait, float width,
+                                          float height) {
+        const bool upright = IsPortrait(width, height);
+        const Vector2 r = upright ? portrait : landscape;
+        if (r.x > 0 && r.y > 0) return r;
+        return upright ? kDefaultPortraitReferenceResolution : kDefaultReferenceResolution;
+    }
+    constexpr Vector2 ReferenceFor(float width, float height) const {
+        return ReferenceFor(referenceResolution, portraitReferenceResolution, width, height);
     }
 };
 
@@ -85,9 +109,17 @@ class UiCanvas : public Component {
 class UiRect : public Component {
   public:
     UiRect() = default;
-    explicit UiRect(const UiPlacement& placement) : placement(placement) {}
+    explicit UiRect(const UiPlacement& placement,
+                    std::optional<UiPlacement> portraitPlacement = std::nullopt)
+        : placement(placement), portraitPlacement(portraitPlacement) {}
 
     UiPlacement placement;
+    // Its place on a portrait screen; without one it keeps `placement` there too.
+    std::optional<UiPlacement> portraitPlacement;
+
+    const UiPlacement& PlacementFor(bool portrait) const {
+        return portrait && portraitPlacement ? *portraitPlacement : placement;
+    }
 };
 
 enum class TextAlign {
@@ -112,9 +144,15 @@ class TextStyle : public Component {
 
     static constexpr float kDefaultFontSize = 28;
     float fontSize = kDefaultFontSize;
+    // The size on a portrait screen; without one it keeps `fontSize` there too.
+    std::optional<float> portraitFontSize;
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool wrap = true;
+
+    float FontSizeFor(bool portrait) const {
+        return portrait && portraitFontSize ? *portraitFontSize : fontSize;
+    }
 };
 
 }  // namespace qw

@@ -1,0 +1,347 @@
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WindowTest.h"
+#include "content/scenes/IslandScene.h"
+#include "content/scenes/MainMenuScene.h"
+#include "engine/window/UiTree.h"
+#include "platform/Joystick.h"
+#include "quiz/Health.h"
+#include "quiz/QuizContent.h"
+#include "quiz/QuizManager.h"
+
+// The island's and the menu's UI in the real window on the screens of phones held either way and
+// of desktops, switched at run time: every control a player can press lies on the screen clear of
+// its edges, none covers another, each is large enough for a finger, and the quiz's text is large
+// enough to read.
+namespace qw::test {
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+const ScreenSize kSizes[] = {{720, 1280}, {1080, 2400}, {1280, 720}, {2400, 1080}, {1920, 1080}};
+
+// A phone's 16-pixel text and 48-pixel touch target on a screen 360 pixels across its short side,
+// in window pixels of a `width` × `height` screen.
+float PhonePixels(float pixels, float width, float height) {
+    return pixels * std::min(width, height) / 360.0f;
+}
+
+std::string PathOf(const SceneObject& object) {
+    std::string path = object.name();
+    for (const SceneObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+std::string Describe(const ScreenRect& r) {
+    std::ostringstream out;
+    out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+    return out.str();
+}
+
+bool IsAncestor(const SceneObject& a, const SceneObject& b) {
+    for (const SceneObject* p = b.parent(); p; p = p->parent())
+        if (p == &a) return true;
+    return false;
+}
+
+// What a player can press or drag now.
+bool Interactive(const SceneObject& object) {
+    if (const Button* b = engine::EnabledComponentOf<Button>(object)) return b->CanBePressed();
+    if (const InputField* f = engine::EnabledComponentOf<InputField>(object))
+        return f->interactable() && !BehindModal(object);
+    return engine::EnabledComponentOf<Joystick>(object) && !BehindModal(object);
+}
+
+class PhoneLayoutTest : public WindowTest {
+  protected:
+    void Resize(ScreenSize size) {
+        SDL_SetWindowSize(window_->handle(), size.width, size.height);
+        Step(2);
+        ASSERT_EQ(window_->DrawableWidth(), size.width);
+        ASSERT_EQ(window_->DrawableHeight(), size.height);
+    }
+    SceneObject& Object(const std::string& path) {
+        SceneObject* object = SceneManager::ActiveScene().Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return *object;
+    }
+    void Show(const std::string& path, bool shown) {
+        if (SceneObject* object = SceneManager::ActiveScene().Find(path)) object->SetActive(shown);
+    }
+
+    // The laid-out tree of the frame as the window has it now.
+    engine::UiTree Layout() {
+        engine::UiTree tree;
+        tree.Build(SceneManager::ActiveScene(), window_->DrawableWidth(),
+                   window_->DrawableHeight());
+        return tree;
+    }
+    ScreenRect RectOf(const engine::UiTree& tree, const SceneObject& object) {
+        for (const engine::UiNode& node : tree.nodes())
+            if (node.object == &object) return node.rect;
+        ADD_FAILURE() << PathOf(object) << " is not laid out";
+        return {};
+    }
+
+    // The controls a player can use now: on the screen, `margin` reference pixels clear of its
+    // edges, each at least a finger's size, and none over another.
+    void ExpectControlsFit(const engine::UiTree& tree, float margin) {
+        const float w = static_cast<float>(window_->DrawableWidth());
+        const float h = static_cast<float>(window_->DrawableHeight());
+        const float finger = PhonePixels(48, w, h) - 0.5f;
+        std::vector<const engine::UiNode*> controls;
+        for (const engine::UiNode& node : tree.nodes())
+            if (node.parent >= 0 && Interactive(*node.object)) controls.push_back(&node);
+        for (const engine::UiNode* c : controls) {
+            const ScreenRect& r = c->rect;
+            const float edge = margin * c->scale - 0.5f;
+            EXPECT_TRUE(r.x >= edge && r.y >= edge && r.Right() <= w - edge &&
+                        r.Bottom() <= h - edge)
+                << PathOf(*c->object) << " at " << Describe(r) << " is not clear of the edges";
+            EXPECT_GE(std::min(r.width, r.height), finger)
+                << PathOf(*c->object) << " at " << Describe(r) << " is too small to press";
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const engine::UiNode &a = *controls[i], &b = *controls[j];
+                if (IsAncestor(*a.object, *b.object) || IsAncestor(*b.object, *a.object)) continue;
+                const float overlapX =
+                    std::min(a.rect.Right(), b.rect.Right()) - std::max(a.rect.x, b.rect.x);
+                const float overlapY =
+                    std::min(a.rect.Bottom(), b.rect.Bottom()) - std::max(a.rect.y, b.rect.y);
+                EXPECT_FALSE(overlapX > 0.5f && overlapY > 0.5f)
+                    << PathOf(*a.object) << " at " << Describe(a.rect) << " overlaps "
+                    << PathOf(*b.object) << " at " << Describe(b.rect);
+            }
+    }
+
+    // Every text shown under `root` with something to say is at least a phone's 16 pixels.
+    void ExpectTextReadable(const engine::UiTree& tree, const SceneObject& root) {
+        const float w = static_cast<float>(window_->DrawableWidth());
+        const float h = static_cast<float>(window_->DrawableHeight());
+        const float floor = PhonePixels(16, w, h) - 0.5f;
+        int checked = 0;
+        for (const engine::UiNode& node : tree.nodes()) {
+            if (node.object != &root && !IsAncestor(root, *node.object)) continue;
+            const TextLabel* label = engine::EnabledComponentOf<TextLabel>(*node.object);
+            if (!label || label->PlainText().empty()) continue;
+            // A locked level's two lines (its price, where to buy it) are smaller: the width of a
+            // level button holds no more.
+            const SceneObject* parent = node.object->parent();
+            if (parent && parent->name().ends_with("Lock")) continue;
+            const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
+            const float size =
+                (style ? style->FontSizeFor(node.portrait) : TextStyle::kDefaultFontSize) *
+                node.scale;
+            EXPECT_GE(size, floor) << PathOf(*node.object) << " \"" << label->PlainText()
+                                   << "\" is drawn " << size << " pixels high";
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << "no text under " << PathOf(root);
+    }
+};
+
+// A window taller than wide lays its canvas out on the portrait reference with the portrait
+// places and text sizes; turning it back gives the landscape ones again.
+TEST_F(PhoneLayoutTest, TurningTheWindowSwitchesPlacesAndTextSizes) {
+    const UiPlacement landscape = UiPlacement::At({1, 0}, {-20, 20}, {200, 100});
+    const UiPlacement portrait = UiPlacement::Row(1, -40, 120, 24);
+    SceneObject* box = nullptr;
+    LoadUi([&](SceneObject& canvas) {
+        box = &AddBox(canvas, "Box", landscape, Color{1, 0, 0, 1});
+        box->GetComponent<UiRect>()->portraitPlacement = portrait;
+        box->AddComponent<TextLabel>("text");
+        box->AddComponent<TextStyle>(30).portraitFontSize = 36;
+    });
+    for (const ScreenSize size : {ScreenSize{1280, 720}, ScreenSize{1080, 2400},
+                                  ScreenSize{720, 1280}, ScreenSize{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+        const bool upright = h > w;
+        const float scale = upright ? std::min(w / 720, h / 1280) : std::min(w / 1280, h / 720);
+        const engine::UiTree tree = Layout();
+        EXPECT_EQ(RectOf(tree, *box),
+                  (upright ? portrait : landscape).Resolve({0, 0, w, h}, scale));
+        const auto node = std::find_if(tree.nodes().begin(), tree.nodes().end(),
+                                       [&](const engine::UiNode& n) { return n.object == box; });
+        ASSERT_NE(node, tree.nodes().end());
+        EXPECT_EQ(node->portrait, upright);
+        EXPECT_FLOAT_EQ(box->GetComponent<TextStyle>()->FontSizeFor(node->portrait),
+                        upright ? 36 : 30);
+        // Drawn where it is laid out.
+        const ScreenRect r = RectOf(tree, *box);
+        EXPECT_TRUE(Near(Capture().At(static_cast<int>(r.x + 4), static_cast<int>(r.y + 4)),
+                         Color{1, 0, 0, 1}, 0.05f));
+    }
+}
+
+// The island's panels and controls, each as the game shows it: only the panels named are open.
+struct IslandState {
+    const char* name;
+    std::vector<const char*> shown;
+};
+const char* const kIslandPanels[] = {"Canvas/UIDialog",
+                                     "Canvas/GuidePrompt",
+                                     "Canvas/TeacherPrompt",
+                                     "Canvas/ShopZone",
+                                     "Canvas/LevelGate",
+                                     "Canvas/QuizPanel",
+                                     "Canvas/ShopCanvas",
+                                     "Canvas/ResetConfirm",
+                                     "Canvas/ChatShopCanvas",
+                                     "Canvas/GaleryCanvas",
+                                     "Canvas/Leaderboard",
+                                     "Canvas/Leaderboard2",
+                                     "Canvas/Leaderboard3",
+                                     "Canvas/InputNama",
+                                     "Canvas/PausePanel",
+                                     "Canvas/JoystickPanel",
+                                     "Canvas/NotEnoughCoins",
+                                     "Canvas/QuizPanel/GameOverPanel",
+                                     "Canvas/QuizPanel/GameCompletePanel"};
+const IslandState kIslandStates[] = {
+    {"introduction", {"Canvas/UIDialog", "Canvas/GuidePrompt"}},
+    {"walking", {"Canvas/JoystickPanel"}},
+    {"at the guide", {"Canvas/JoystickPanel", "Canvas/GuidePrompt"}},
+    {"at the teacher", {"Canvas/JoystickPanel", "Canvas/TeacherPrompt"}},
+    {"in the shop's zone", {"Canvas/JoystickPanel", "Canvas/ShopZone"}},
+    {"at the gate", {"Canvas/JoystickPanel", "Canvas/LevelGate"}},
+    {"choosing a level", {"Canvas/QuizPanel", "Canvas/TeacherPrompt"}},
+    {"choosing a level at the gate", {"Canvas/QuizPanel", "Canvas/LevelGate"}},
+    {"shop", {"Canvas/ShopCanvas", "Canvas/ShopZone"}},
+    {"reset question", {"Canvas/ShopCanvas", "Canvas/ResetConfirm"}},
+    {"chat", {"Canvas/ChatShopCanvas", "Canvas/ShopZone"}},
+    {"gallery", {"Canvas/GaleryCanvas", "Canvas/ShopZone"}},
+    {"leaderboard", {"Canvas/Leaderboard", "Canvas/TeacherPrompt", "Canvas/JoystickPanel"}},
+    {"name screen", {"Canvas/InputNama"}},
+    {"paused", {"Canvas/PausePanel", "Canvas/JoystickPanel"}},
+    {"game over", {"Canvas/QuizPanel", "Canvas/QuizPanel/GameOverPanel"}},
+    {"quiz complete", {"Canvas/QuizPanel", "Canvas/QuizPanel/GameCompletePanel"}},
+};
+
+TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
+    static const QuizContent content = LoadQuizContent("content/quiz");
+    const std::filesystem::path art = std::filesystem::absolute("content/art");
+    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
+    Step(2);
+    // Every text of the panels that need one is filled in.
+    for (const char* path :
+         {"Canvas/QuizPanel/GameOverPanel/Summary", "Canvas/QuizPanel/GameOverPanel/Review",
+          "Canvas/QuizPanel/GameCompletePanel/Summary"})
+        if (TextLabel* label = Object(path).GetComponent<TextLabel>(); label->text().empty())
+            label->SetText("Score: 30\nCorrect answers: 3 of 5\nTime: 00:42");
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const IslandState& state : kIslandStates) {
+            SCOPED_TRACE(state.name);
+            for (const char* panel : kIslandPanels) Show(panel, false);
+            for (const char* panel : state.shown) Show(panel, true);
+            const engine::UiTree tree = Layout();
+            ExpectControlsFit(tree, 12);
+            if (Object("Canvas/QuizPanel").activeInScene())
+                ExpectTextReadable(tree, Object("Canvas/QuizPanel"));
+        }
+    }
+}
+
+// A question on every screen: readable, its options where a thumb reaches them, one column in
+// portrait across the full width, and a wrong answer's colour drawn on the option pressed.
+TEST_F(PhoneLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
+    static const QuizContent content = LoadQuizContent("content/quiz");
+    const std::filesystem::path art = std::filesystem::absolute("content/art");
+    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
+    Step(2);
+    for (const char* panel : kIslandPanels) Show(panel, false);
+    SceneObject& quiz = Object("Canvas/QuizPanel");
+    quiz.SetActive(true);
+    QuizManager& manager = *SceneManager::ActiveScene().FindObjectOfType<QuizManager>();
+    SceneObject& options = Object("Canvas/QuizPanel/GamePanel/Options");
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        // A wrong answer a screen: the game must not run out of health meanwhile.
+        Object("Player").GetComponent<Health>()->ResetHealth();
+        quiz.SetActive(true);
+        Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
+        Step(2);
+        ASSERT_EQ(manager.GameStatus(), GameStatus::PLAYING);
+        engine::UiTree tree = Layout();
+        ExpectControlsFit(tree, 12);
+        ExpectTextReadable(tree, quiz);
+
+        const float w = static_cast<float>(size.width);
+        const ScreenRect panel = RectOf(tree, Object("Canvas/QuizPanel/GamePanel"));
+        std::vector<ScreenRect> rects;
+        // The option buttons, not the coins that rise from one.
+        for (std::size_t i = 0; i < options.ChildCount(); ++i)
+            if (options.Child(i).GetComponent<Button>())
+                rects.push_back(RectOf(tree, options.Child(i)));
+        ASSERT_EQ(rects.size(), 4u);
+        if (size.height > size.width) {
+            EXPECT_GE(panel.width, 0.9f * w);
+            for (const ScreenRect& r : rects) {
+                EXPECT_FLOAT_EQ(r.x, rects[0].x);
+                EXPECT_GE(r.width, 0.8f * w);
+            }
+        } else {
+            EXPECT_LE(panel.width, 0.7f * w);
+        }
+
+        // A wrong option, pressed, turns red on the screen within its laid-out rectangle.
+        const Question& question = manager.selectedQuestion();
+        std::size_t wrong = 0;
+        while (wrong < options.ChildCount() && options.Child(wrong).name() == question.correctAns)
+            ++wrong;
+        ASSERT_LT(wrong, options.ChildCount());
+        const ScreenRect r = rects[wrong];
+        const Vector2 face{r.x + 0.12f * r.width, r.Center().y};
+        const Color before = Capture().At(static_cast<int>(face.x), static_cast<int>(face.y));
+        EXPECT_FALSE(before.r > before.g + 0.25f) << "already red";
+        options.Child(wrong).GetComponent<Button>()->Press();
+        Step(1);
+        const Color after = Capture().At(static_cast<int>(face.x), static_cast<int>(face.y));
+        EXPECT_TRUE(after.r > after.g + 0.25f && after.r > after.b + 0.25f)
+            << "(" << after.r << ", " << after.g << ", " << after.b << ")";
+        Object("Canvas/QuizPanel/StopButton").GetComponent<Button>()->Press();
+        Step(2);
+    }
+}
+
+// The main menu and its panels in each orientation, after the disclaimer.
+TEST_F(PhoneLayoutTest, MainMenuFitsEveryScreen) {
+    LoadScene([](Scene& s) { BuildMainMenuScene(s, std::filesystem::absolute("content/art")); },
+              kMainMenuSceneName);
+    Step(1);
+    Show("Canvas/Disclaimer", false);
+    Show("Canvas/Menu", true);
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const char* panel : {"", "Canvas/Menu/Credit", "Canvas/Menu/Explore"}) {
+            SCOPED_TRACE(panel);
+            const std::string name = *panel ? panel : "";
+            if (!name.empty())
+                Object(name == "Canvas/Menu/Credit" ? "Canvas/Menu/CreditButton"
+                                                    : "Canvas/Menu/ExploreButton")
+                    .GetComponent<Button>()
+                    ->Press();
+            Step(1);
+            ExpectControlsFit(Layout(), 12);
+            if (!name.empty()) {
+                Object(name + "/BackButton").GetComponent<Button>()->Press();
+                Step(1);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qw::test
