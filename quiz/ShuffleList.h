@@ -1,5 +1,6 @@
 #pragma once
 
+// Shuffling a list of questions or options, reproducibly in a seeded run.
 #include <utility>
 #include <vector>
 

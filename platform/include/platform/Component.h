@@ -1,5 +1,7 @@
 #pragma once
 
+// Components, the game's behaviours: the hooks the engine calls in each frame, and delayed
+// calls, repeating calls and timed routines owned by a component.
 #include <cstdint>
 #include <functional>
 #include <memory>

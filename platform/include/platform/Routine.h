@@ -1,5 +1,7 @@
 #pragma once
 
+// Timed routines: coroutines a component starts, which wait game seconds or a frame between
+// their steps (WaitSeconds, NextFrame) and end with their component.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
