@@ -11,6 +11,7 @@
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/FakeOnlineServices.h"
 #include "engine/runtime/JoystickInput.h"
+#include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/ScriptedInput.h"
 #include "platform/Camera.h"
@@ -462,16 +463,10 @@ constexpr Command kCommands[] = {
     {"net", "none|carrier|local", "the platform's network reachability from now on",
      [](Line& line) {
          const std::string mode = line.Text();
-         auto& runtime = engine::Runtime::Get();
-         if (mode == "none") {
-             runtime.SetReachability(NetworkReachability::NotReachable);
-         } else if (mode == "carrier") {
-             runtime.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
-         } else if (mode == "local") {
-             runtime.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-         } else {
+         const auto reachability = engine::ReachabilityNamed(mode);
+         if (!reachability)
              return line.Fail("net needs none, carrier or local, got \"" + Excerpt(mode) + "\"");
-         }
+         engine::Runtime::Get().SetReachability(*reachability);
          return true;
      }},
     {"dump", "[PATH]", "print what a player would see of the scene or a subtree", Dump},

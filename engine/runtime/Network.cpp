@@ -12,6 +12,7 @@
 #include "engine/runtime/NetworkSettings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StartupFaults.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
@@ -92,14 +93,19 @@ bool Browser::OpenLinkSetting(std::string_view settingName) {
     return OpenUrl(*url);
 }
 
+std::optional<NetworkReachability> engine::ReachabilityNamed(std::string_view name) {
+    if (name == "none") return NetworkReachability::NotReachable;
+    if (name == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
+    if (name == "local") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    return std::nullopt;
+}
+
 std::optional<NetworkReachability> engine::ParseReachabilitySetting(std::string_view value) {
     if (value.empty() || value == "auto") return std::nullopt;
-    if (value == "none") return NetworkReachability::NotReachable;
-    if (value == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
-    if (value == "local") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    if (const auto fixed = ReachabilityNamed(value)) return fixed;
     throw std::invalid_argument("setting " + std::string(kReachabilitySetting) +
-                                " must be auto, none, carrier or local, not \"" +
-                                std::string(value) + "\"");
+                                " must be auto, none, carrier or local, not \"" + Excerpt(value) +
+                                "\"");
 }
 
 bool engine::LoadReachabilitySetting() {

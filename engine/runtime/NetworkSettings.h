@@ -13,6 +13,8 @@ namespace qw::engine {
 
 inline constexpr const char* kReachabilitySetting = "net.reachability";
 
+// The fixed statuses by name: "none", "carrier" or "local"; nullopt for any other text.
+std::optional<NetworkReachability> ReachabilityNamed(std::string_view name);
 // nullopt for "auto"; throws std::invalid_argument naming the value for anything else unknown.
 std::optional<NetworkReachability> ParseReachabilitySetting(std::string_view value);
 // Reads the setting; a bad value is a start-up fault and leaves "auto". False when it was bad.

@@ -30,6 +30,13 @@ TEST(ReachabilitySetting, ValuesAndFaults) {
                                                      std::string(bad) + "\""));
         }
     }
+    // A value echoed in the fault is cut short.
+    try {
+        ParseReachabilitySetting(std::string(100000, 'x'));
+        ADD_FAILURE() << "a long value";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_THAT(e.what(), testing::EndsWith("not \"" + std::string(200, 'x') + "\u2026\""));
+    }
 }
 
 class ReachabilitySettingTest : public test::EngineTest {
