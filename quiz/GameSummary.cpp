@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/SaveKeys.h"
+#include "online/ChatView.h"
 #include "platform/Format.h"
 
 namespace qw {
@@ -22,6 +23,34 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
 
 bool Shown(const GameSummary::Panel& panel) {
     return panel.panel && panel.panel->activeInScene();
+}
+
+std::string Heading(std::size_t first, std::size_t end, std::size_t total) {
+    std::string text = "To learn from";
+    if (end - first < total)
+        text += " (" + FormatNumber(static_cast<long long>(first + 1)) + "-" +
+                FormatNumber(static_cast<long long>(end)) + " of " +
+                FormatNumber(static_cast<long long>(total)) + ")";
+    return text + ":";
+}
+
+std::string Entry(const Question& question) {
+    return question.questionInfo + " - " + question.correctAns;
+}
+
+std::size_t LineCount(const std::string& text, int columns) {
+    return ChatView::WrapLines(text, columns).size();
+}
+
+// Whether the questions from `first` to before `end` make a page; one question always does.
+bool Fits(const std::vector<Question>& missed, std::size_t first, std::size_t end, std::size_t most,
+          int columns, int lines) {
+    if (end - first <= 1) return true;
+    if (end - first > std::max<std::size_t>(1, most)) return false;
+    if (columns <= 0 || lines <= 0) return true;
+    std::size_t used = LineCount(Heading(first, end, missed.size()), columns);
+    for (std::size_t i = first; i < end; ++i) used += LineCount(Entry(missed[i]), columns);
+    return used <= static_cast<std::size_t>(lines);
 }
 }  // namespace
 
@@ -42,35 +71,69 @@ std::string GameSummary::SummaryText(const QuizManager::GameReport& report, std:
 }
 
 std::string GameSummary::ReviewText(const std::vector<Question>& missed, std::size_t first,
-                                    std::size_t length) {
+                                    std::size_t length, int columns, int lines) {
     if (missed.empty()) return "No wrong answers. Well done!";
     length = std::max<std::size_t>(1, length);
     first = std::min(first, missed.size() - 1);
     const std::size_t end = std::min(missed.size(), first + length);
-    std::string text = "To learn from";
-    if (missed.size() > length)
-        text += " (" + FormatNumber(static_cast<long long>(first + 1)) + "-" +
-                FormatNumber(static_cast<long long>(end)) + " of " +
-                FormatNumber(static_cast<long long>(missed.size())) + ")";
-    text += ":";
-    for (std::size_t i = first; i < end; ++i)
+    const std::string heading = Heading(first, end, missed.size());
+    std::string text = heading;
+    for (std::size_t i = first; i < end; ++i) {
+        std::string entry = Entry(missed[i]);
+        // Alone on its page and still longer than the box: its first lines, cut short.
+        if (end - first == 1 && columns > 0 && lines > 0) {
+            const std::size_t room = static_cast<std::size_t>(lines) -
+                                     std::min<std::size_t>(LineCount(heading, columns),
+                                                           static_cast<std::size_t>(lines) - 1);
+            std::vector<std::string> wrapped = ChatView::WrapLines(entry, columns - 1);
+            if (wrapped.size() > room) {
+                wrapped.resize(room);
+                entry.clear();
+                for (const std::string& line : wrapped) entry += (entry.empty() ? "" : " ") + line;
+                entry += "\xE2\x80\xA6";  // "…"
+            }
+        }
         // The content's own words never turn into colour mark-up.
-        text += "\n" + EscapeMarkup(missed[i].questionInfo) + " - " +
-                EscapeMarkup(missed[i].correctAns);
+        text += "\n" + EscapeMarkup(entry);
+    }
     return text;
 }
 
+const std::vector<Question>& GameSummary::Missed() const {
+    static const std::vector<Question> none;
+    return quizManager ? quizManager->gameReport().missed : none;
+}
+
+std::size_t GameSummary::PageLength(const std::vector<Question>& missed, std::size_t first,
+                                    std::size_t most, int columns, int lines) {
+    if (first >= missed.size()) return 0;
+    std::size_t end = first + 1;
+    while (end < missed.size() && Fits(missed, first, end + 1, most, columns, lines)) ++end;
+    return end - first;
+}
+
+std::size_t GameSummary::PageEnd(std::size_t first) const {
+    return first + PageLength(Missed(), first, reviewLength, reviewColumns, reviewLines);
+}
+
+std::size_t GameSummary::PageStart(std::size_t end) const {
+    if (end == 0) return 0;
+    std::size_t start = end - 1;
+    while (start > 0 && Fits(Missed(), start - 1, end, reviewLength, reviewColumns, reviewLines))
+        --start;
+    return start;
+}
+
 std::size_t GameSummary::LastFirst() const {
-    const std::size_t missed = quizManager ? quizManager->gameReport().missed.size() : 0;
-    return missed > reviewLength ? missed - reviewLength : 0;
+    return PageStart(Missed().size());
 }
 
 void GameSummary::ScrollUp() {
-    first_ = first_ > reviewLength ? first_ - reviewLength : 0;
+    first_ = PageStart(first_);
 }
 
 void GameSummary::ScrollDown() {
-    first_ = std::min(first_ + reviewLength, LastFirst());
+    first_ = std::min(PageEnd(first_), LastFirst());
 }
 
 std::optional<LeaderboardEntry> GameSummary::OwnTime() const {
@@ -98,7 +161,8 @@ void GameSummary::Fill(const Panel& panel) {
     }
     first_ = std::min(first_, LastFirst());
     if (panel.review) {
-        const std::string text = ReviewText(quiz.gameReport().missed, first_, reviewLength);
+        const std::string text = ReviewText(quiz.gameReport().missed, first_,
+                                            PageEnd(first_) - first_, reviewColumns, reviewLines);
         if (panel.review->text() != text) panel.review->SetText(text);
     }
     SetShown(panel.scrollUp, first_ > 0);

@@ -18,9 +18,10 @@ namespace qw {
 // Fills the end panels with what happened in the game that just ended: why it ended, the score,
 // the correct answers out of those given, the time taken and the coins earned, the player's own
 // time on the level's leaderboard once the services have told it, then the questions answered
-// wrongly with their right answers, so a player learns from the game. The review shows
-// `reviewLength` questions at a time; the panel's up and down buttons page through the rest. It
-// only reads the quiz manager's report and the leaderboards, and writes while a panel is shown.
+// wrongly with their right answers, so a player learns from the game. The review shows up to
+// `reviewLength` questions at a time, as many as its box holds; the panel's up and down buttons
+// page through the rest. It only reads the quiz manager's report and the leaderboards, and writes
+// while a panel is shown.
 class GameSummary : public Component {
   public:
     struct Panel {
@@ -34,14 +35,26 @@ class GameSummary : public Component {
     // In level order: the controller that holds each level's times.
     std::vector<Ref<LeaderboardController>> leaderboards;
     std::size_t reviewLength = 4;
+    // What the review's box holds: lines, and characters to a line (kept below what its font
+    // fills, so the drawn text takes no more lines than counted). Without them a page is only
+    // counted in questions.
+    int reviewColumns = 0, reviewLines = 0;
 
     static std::string SummaryText(const QuizManager::GameReport& report, std::int32_t score,
                                    std::int32_t correct,
                                    const std::optional<LeaderboardEntry>& ownTime = std::nullopt);
     // The questions from `first` on, `length` of them, under a heading that says which of how
     // many they are when they do not all fit.
+    // With a box of `columns` × `lines`, a question too long for the box on its own is cut at
+    // the box's end ("…").
     static std::string ReviewText(const std::vector<Question>& missed, std::size_t first,
-                                  std::size_t length);
+                                  std::size_t length, int columns = 0, int lines = 0);
+
+    // How many of the questions from `first` on make its page: up to `most`, as many as a box of
+    // `columns` × `lines` holds under the heading (no limit but `most` without a box), and at
+    // least one.
+    static std::size_t PageLength(const std::vector<Question>& missed, std::size_t first,
+                                  std::size_t most, int columns, int lines);
 
     // The review's buttons: a page up or down, never past either end.
     void ScrollUp();
@@ -52,6 +65,10 @@ class GameSummary : public Component {
 
   private:
     void Fill(const Panel& panel);
+    const std::vector<Question>& Missed() const;
+    // Where the page that starts at `first` ends, and where the one that ends at `end` starts.
+    std::size_t PageEnd(std::size_t first) const;
+    std::size_t PageStart(std::size_t end) const;
     std::size_t LastFirst() const;
     std::optional<LeaderboardEntry> OwnTime() const;
 

@@ -35,6 +35,12 @@ constexpr float kPortraitWidth = 720 - 2 * kSafeMargin;
 constexpr float kPortraitTop = 40;       // a status bar or a notch
 constexpr float kPortraitBottom = 32;    // the system's gesture bar
 constexpr float kPortraitQuizTop = 208;  // under the pause button
+constexpr float kPortraitRowGap = 8;     // between the quiz panel's rows of buttons
+
+// A line of text at the floor size, as the font sets lines (1.164 of its size, rounded up).
+constexpr float kLine = 38;
+// The quiz's row of levels: three lines of a locked level's text, with a little room.
+constexpr float kLevelRow = 3 * kLine + 10;
 
 UiDef Box(const P& place) {
     return {place, std::nullopt, std::nullopt};
@@ -72,8 +78,14 @@ void AddStatus(IslandLayout& l) {
     l.coins.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop, 176, 56);
     l.coinIcon = {At(0, 0.5f, -30, 0, 60, 60), Look{Picture{"ui/coin.png", 64, 64}, kWhite, kGold},
                   std::nullopt};
-    l.healthBar = {At(0, 0, 24, 86, 360, 28), std::nullopt, std::nullopt, false, true};
-    l.healthBar.portrait = At(0, 0, kSafeMargin, kPortraitTop + 72, 340, 32);
+    // The bar fills a tenth of its length a health point, so at the most health it is six
+    // tenths full: long enough that three points read at a glance, short enough to stay clear of
+    // the name beside it. Its heart hangs over its left end, as the coin over the balance's.
+    l.healthBar = {At(0, 0, 48, 82, 480, 32), std::nullopt, std::nullopt, false, true};
+    l.healthBar.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop + 74, 500, 40);
+    l.healthIcon = {At(0, 0.5f, -26, 0, 52, 52),
+                    Look{Picture{"scenery/heart_0.png", 64, 64}, kWhite, {0.91f, 0.31f, 0.36f, 1}},
+                    std::nullopt};
     l.healthTotal = {P::Fill(), Look{kDarkPanelPicture, kWhite, {0.12f, 0.10f, 0.18f, 0.85f}},
                      std::nullopt};
     l.healthCurrent = {
@@ -106,43 +118,51 @@ void AddQuiz(IslandLayout& l) {
     l.score.portrait = At(1, 0, -kSafeMargin, kPortraitQuizTop, 230, 52);
 
     // Landscape: one row along the bottom between the side columns, the three levels, then
-    // Stop and Back. Portrait: the levels in a row of their own over Stop and Back.
+    // Stop and Back. Portrait: the levels in a row of their own over Stop and Back. The levels'
+    // row is taller than a finger needs: a locked level's three lines of text fill it.
     constexpr float kLevelWidth = 150, kEndWidth = 120, kGap = 8;
     constexpr float kRowWidth = 3 * kLevelWidth + 2 * kEndWidth + 4 * kGap;
     constexpr float rowLeft = -kRowWidth / 2;
     constexpr float levelsWidth = 3 * kLevelWidth + 2 * kGap;
-    l.levels = Box(At(0.5f, 1, rowLeft + levelsWidth / 2, -12, levelsWidth, kTouch));
+    l.levels = Box(At(0.5f, 1, rowLeft + levelsWidth / 2, -12, levelsWidth, kLevelRow));
     constexpr float kPortraitLevel = (kPortraitWidth - 2 * 12) / 3;
-    l.levels.portrait = At(0.5f, 1, 0, -kPortraitBottom - kTouch - 12, kPortraitWidth, kTouch);
+    l.levels.portrait =
+        At(0.5f, 1, 0, -kPortraitBottom - kTouch - kPortraitRowGap, kPortraitWidth, kLevelRow);
     for (int i = 0; i < kLevelCount; ++i) {
-        l.level[i] =
-            Button(At(0, 0, (kLevelWidth + kGap) * static_cast<float>(i), 0, kLevelWidth, kTouch));
+        l.level[i] = Button(
+            At(0, 0, (kLevelWidth + kGap) * static_cast<float>(i), 0, kLevelWidth, kLevelRow));
         l.level[i].box.portrait =
-            At(0, 0, (kPortraitLevel + 12) * static_cast<float>(i), 0, kPortraitLevel, kTouch);
+            At(0, 0, (kPortraitLevel + 12) * static_cast<float>(i), 0, kPortraitLevel, kLevelRow);
     }
-    // A level the gate has not sold yet shows its lock in the button's place.
+    // A level the gate has not sold yet shows its lock in the button's place: the lock and the
+    // price on the first line, "Buy at the gate" on two lines under them, all at the text floor.
+    // The lock and the price are centred together for a price of four digits; the words' box is
+    // narrow enough that they break after "at" on either screen.
     for (int i = 0; i < kLevelCount; ++i) {
         l.levelLock[i] = {l.level[i].box.place, kDarkPanelLook, std::nullopt};
         l.levelLock[i].portrait = l.level[i].box.portrait;
     }
-    l.levelLockIcon = {At(0, 0, 6, 6, 24, 24), Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold},
-                       std::nullopt};
-    l.levelLockText = {P{{0, 0}, {1, 1}, {2, 4}, {-2, -4}}, std::nullopt,
-                       TextDef{20, TextAlign::Center, false, kWhite, 24.0f}};
+    l.levelLockIcon = {At(0.5f, 0, -50, 10, 32, 32),
+                       Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold}, std::nullopt};
+    l.levelLockPrice = {At(0.5f, 0, 20, 6, 100, 40), std::nullopt,
+                        TextDef{kMinTextSize, TextAlign::Left, true, kGold}};
+    l.levelLockText = {At(0.5f, 0, 0, 44, 146, 2 * kLine), std::nullopt,
+                       TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
     const float stopX = rowLeft + levelsWidth + kGap + kEndWidth / 2;
-    l.stop = Button(At(0.5f, 1, stopX, -12, kEndWidth, kTouch), kStopLook);
+    l.stop = Button(At(0.5f, 1, stopX, -12, kEndWidth, kLevelRow), kStopLook);
     l.stop.box.portrait = At(0.5f, 1, -150, -kPortraitBottom, 280, kTouch);
-    l.quizBack = Button(At(0.5f, 1, stopX + kEndWidth + kGap, -12, kEndWidth, kTouch));
+    l.quizBack = Button(At(0.5f, 1, stopX + kEndWidth + kGap, -12, kEndWidth, kLevelRow));
     l.quizBack.box.portrait = At(0.5f, 1, 150, -kPortraitBottom, 280, kTouch);
 
     // Landscape: the question over the picture over a 2 × 2 grid of options, between the status
     // row and the bottom row. Portrait: the full width, the options in one column.
-    constexpr float kGamePanelTop = 80, kGamePanelHeight = 720 - kGamePanelTop - kTouch - 24;
+    constexpr float kGamePanelTop = 80, kGamePanelHeight = 720 - kGamePanelTop - kLevelRow - 24;
     l.gamePanel = {At(0.5f, 0, 0, kGamePanelTop, kGamePanelWidth, kGamePanelHeight), kDarkPanelLook,
                    std::nullopt};
     constexpr float kPortraitPanelTop = kPortraitQuizTop + 60;
-    constexpr float kPortraitPanelHeight =
-        1280 - kPortraitPanelTop - kPortraitBottom - 2 * (kTouch + 12);
+    constexpr float kPortraitPanelHeight = 1280 - kPortraitPanelTop - kPortraitBottom -
+                                           (kTouch + kPortraitRowGap) -
+                                           (kLevelRow + kPortraitRowGap);
     l.gamePanel.portrait = At(0.5f, 0, 0, kPortraitPanelTop, kPortraitWidth, kPortraitPanelHeight);
     l.question = {At(0.5f, 0, 0, 12, 720, 84), std::nullopt,
                   TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
@@ -150,11 +170,11 @@ void AddQuiz(IslandLayout& l) {
     // The pictures of the quiz content are 800 × 500.
     constexpr float kMediaHeight = kGamePanelHeight - 12 - 84 - 2 * kTouch - 8 - 16 - 16;
     l.media = Box(At(0.5f, 0, 0, 100, kMediaHeight * 1.6f, kMediaHeight));
-    l.media.portrait = At(0.5f, 0, 0, 126, 336, 210);
+    l.media.portrait = At(0.5f, 0, 0, 126, 320, 200);
     l.mediaPicture = Box(P::Fill());
     l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * kTouch + 8));
     constexpr float kOptionGap = 6;
-    l.options.portrait = At(0.5f, 1, 0, -10, kPortraitWidth - 32, 4 * kTouch + 3 * kOptionGap);
+    l.options.portrait = At(0.5f, 1, 0, -8, kPortraitWidth - 32, 4 * kTouch + 3 * kOptionGap);
     // Light cards with dark text: the quiz tints them with its answer colours.
     const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
     const TextDef option{kMinTextSize, TextAlign::Center, true, kInk};
@@ -182,27 +202,41 @@ void AddQuiz(IslandLayout& l) {
     l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, kCaption);
     l.soundCaption = {At(0.5f, 0, 0, 100, 700, kMediaHeight - 100), std::nullopt,
                       TextDef{kMinTextSize, TextAlign::Top, false, kGold}};
-    l.soundCaption.portrait = At(0.5f, 0, 0, 100, kPortraitWidth - 32, 110);
+    l.soundCaption.portrait = At(0.5f, 0, 0, 98, kPortraitWidth - 32, 108);
 
     // The title, what happened, the wrong answers with the right ones and their page buttons,
-    // and the two buttons.
+    // and the two buttons. The review's box holds the same lines of the same length on either
+    // screen (the review pages by what it holds): landscape, a wide panel with the page buttons
+    // beside the review; portrait, the page buttons under it.
     EndPanelLayout& e = l.endPanel;
-    // Under the health bar, which stays over the quiz.
-    e = {{At(0.5f, 0, 0, kPanelTop, 860, 584), kLightPanelLook, std::nullopt, true},
-         {P::Row(0, 12, 60, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}},
-         {P::Row(0, 76, 156, 30), std::nullopt,
-          TextDef{kMinTextSize, TextAlign::Center, true, kInk}},
-         {P{{0, 0}, {1, 0}, {40, 236}, {-136, 456}}, std::nullopt,
-          TextDef{kMinTextSize, TextAlign::Top, false, Color{0.30f, 0.25f, 0.38f, 1}}},
-         Button(At(1, 0, -24, 236, kTouch, kTouch)),
-         Button(At(1, 0, -24, 360, kTouch, kTouch)),
-         Button(At(0.5f, 1, -150, -24, 260, kTouch)),
-         Button(At(0.5f, 1, 150, -24, 260, kTouch))};
-    e.panel.portrait = PortraitPanel(1040);
-    e.summary.portrait = P::Row(0, 86, 280, 24);
-    e.review.portrait = P{{0, 0}, {1, 0}, {24, 380}, {-132, 900}};
-    e.reviewUp.box.portrait = At(1, 0, -24, 380, kTouch, kTouch);
-    e.reviewDown.box.portrait = At(1, 0, -24, 804, kTouch, kTouch);
+    constexpr float kReviewLines = 6, kReviewWidth = kPortraitWidth - 48;
+    constexpr float kReviewHeight = kReviewLines * kLine + 4;
+    e.reviewLines = static_cast<int>(kReviewLines);
+    // Characters a line: kept below what the text floor's widest common letters fill.
+    e.reviewColumns = static_cast<int>(kReviewWidth / (0.66f * kMinTextSize));
+    // Landscape: under the health bar, which stays over the quiz, and clear of the pause button.
+    constexpr float kEndPanelWidth = 1040, kReviewTop = 220;
+    e.panel = {At(0.5f, 0, 0, kPanelTop, kEndPanelWidth, 720 - kPanelTop - 12), kLightPanelLook,
+               std::nullopt, true};
+    e.text = {P::Row(0, 8, 54, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
+    e.summary = {P::Row(0, 62, 4 * kLine + 2, 30), std::nullopt,
+                 TextDef{kMinTextSize, TextAlign::Top, true, kInk}};
+    e.review = {P{{0, 0}, {1, 0}, {40, kReviewTop}, {-136, kReviewTop + kReviewHeight}},
+                std::nullopt,
+                TextDef{kMinTextSize, TextAlign::Top, false, Color{0.30f, 0.25f, 0.38f, 1}}};
+    e.reviewUp = Button(At(1, 0, -24, kReviewTop, kTouch, kTouch));
+    e.reviewDown = Button(At(1, 0, -24, kReviewTop + kReviewHeight - kTouch, kTouch, kTouch));
+    e.close = Button(At(0.5f, 1, -150, -20, 260, kTouch));
+    e.retry = Button(At(0.5f, 1, 150, -20, 260, kTouch));
+    // Portrait: the summary may wrap a line more; the page buttons side by side under the
+    // review's right end, the way down outermost.
+    constexpr float kPortraitReviewTop = 80 + 6 * kLine + 8;
+    constexpr float kPageTop = kPortraitReviewTop + kReviewHeight + 12;
+    e.panel.portrait = PortraitPanel(kPageTop + kTouch + 16 + kTouch + 24);
+    e.summary.portrait = P::Row(0, 80, 6 * kLine, 24);
+    e.review.portrait = P::Row(0, kPortraitReviewTop, kReviewHeight, 24);
+    e.reviewUp.box.portrait = At(1, 0, -24 - kTouch - 16, kPageTop, kTouch, kTouch);
+    e.reviewDown.box.portrait = At(1, 0, -24, kPageTop, kTouch, kTouch);
     e.close.box.portrait = At(0.5f, 1, -160, -24, 300, kTouch);
     e.retry.box.portrait = At(0.5f, 1, 160, -24, 300, kTouch);
 }

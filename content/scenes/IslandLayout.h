@@ -22,11 +22,13 @@ struct DialogLayout {
     ButtonDef back;
 };
 
-// The game-over and game-complete panels, with the review's page buttons beside it.
+// The game-over and game-complete panels, with the review's page buttons beside it, and what
+// the review's box holds on either screen: lines, and characters to a line.
 struct EndPanelLayout {
     UiDef panel, text, summary, review;
     ButtonDef reviewUp, reviewDown;
     ButtonDef close, retry;
+    int reviewColumns = 0, reviewLines = 0;
 };
 
 // A leaderboard panel: five rows of position and name beside the score, the player's own rank
@@ -62,8 +64,8 @@ struct PauseLayout {
 };
 
 struct IslandLayout {
-    // The corners of the screen: coins, health bar, badges, joystick.
-    UiDef coins, coinIcon, healthBar, healthTotal, healthCurrent, badges;
+    // The corners of the screen: coins, health bar (with its heart), badges, joystick.
+    UiDef coins, coinIcon, healthBar, healthTotal, healthCurrent, healthIcon, badges;
     std::array<UiDef, kBadgeCount> badge;
     UiDef joystickPanel;
 
@@ -73,9 +75,9 @@ struct IslandLayout {
     std::array<UiDef, kLifeCount> life;
     UiDef timer, score, levels;
     std::array<ButtonDef, kLevelCount> level;
-    // In a level's place while it is not bought: the lock, its picture and its words.
+    // In a level's place while it is not bought: the lock, its picture, the price and the words.
     std::array<UiDef, kLevelCount> levelLock;
-    UiDef levelLockIcon, levelLockText;
+    UiDef levelLockIcon, levelLockPrice, levelLockText;
     ButtonDef stop;
     UiDef gamePanel, question, media, mediaPicture, options;
     std::array<ButtonDef, kOptionCount> option;

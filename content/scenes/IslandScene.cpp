@@ -96,9 +96,10 @@ void BuildLevelButtons(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen&
         SceneObject& lock = island::MakeUi(*screen.levels, "Level" + number + "Lock",
                                            l.levelLock[level - 1], kit.art);
         island::MakeUi(lock, "Icon", l.levelLockIcon, kit.art);
-        TextLabel& text = MakeLabel(lock, "Text", "", l.levelLockText, kit.art);
+        TextLabel& price = MakeLabel(lock, "Price", "", l.levelLockPrice, kit.art);
+        MakeLabel(lock, "Text", LevelLocks::kWhereToBuy, l.levelLockText, kit.art);
         locks.levels.push_back(
-            {level, prices[level - 2], screen.levelButtons[level - 1]->sceneObject(), lock, text});
+            {level, prices[level - 2], screen.levelButtons[level - 1]->sceneObject(), lock, price});
     }
 }
 
@@ -257,6 +258,8 @@ void WireAnswerFeedback(AnswerFeedback& feedback, QuizManager& manager, QuizGame
 void WireGameSummary(GameSummary& summary, QuizManager& manager, const QuizScreen& screen,
                      const Leaderboards& leaderboards) {
     summary.quizManager = manager;
+    summary.reviewColumns = island::Layout().endPanel.reviewColumns;
+    summary.reviewLines = island::Layout().endPanel.reviewLines;
     summary.leaderboards = {Ref<LeaderboardController>(*leaderboards.first),
                             Ref<LeaderboardController>(*leaderboards.third),
                             Ref<LeaderboardController>(*leaderboards.second)};
@@ -293,6 +296,7 @@ void BuildHealthBar(SceneObject& canvas, const ScreenKit& kit, Health& health) {
     Image& total = *island::MakeUi(bar, "Total", l.healthTotal, kit.art).GetComponent<Image>();
     Image& current =
         *island::MakeUi(bar, "Current", l.healthCurrent, kit.art).GetComponent<Image>();
+    island::MakeUi(bar, "Heart", l.healthIcon, kit.art);
     Healthbar& healthbar = bar.AddComponent<Healthbar>();
     healthbar.playerHealth = health;
     healthbar.totalhealthBar = total;

@@ -12,6 +12,7 @@
 #include "platform/Physics3D.h"
 #include "platform/Sprites.h"
 #include "platform/WorldLook.h"
+#include "world/HiddenBehindModal.h"
 
 namespace qw::island {
 
@@ -188,6 +189,8 @@ SceneObject& BuildJoystick(SceneObject& canvas, const Art& art, const IslandLayo
                            PlayerController& controller) {
     SceneObject& panel = MakeUi(canvas, "JoystickPanel", layout.joystickPanel, art);
     controller.joystick = MakeJoystick(panel, art);
+    // It takes no drag behind a modal panel, so it does not show there either.
+    panel.AddComponent<HiddenBehindModal>();
     return panel;
 }
 

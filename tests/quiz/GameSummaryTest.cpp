@@ -4,6 +4,7 @@
 
 #include "QuizSceneFixture.h"
 #include "data/SaveKeys.h"
+#include "online/ChatView.h"
 #include "quiz/GameSummary.h"
 
 // The end panels on the island say what happened in the game and list the questions answered
@@ -98,6 +99,52 @@ TEST(GameSummaryReview, ListsTheFirstQuestionsAndCountsTheRestWithTheirWordsKept
     // Past the end it shows the last one; a page as long as the list needs no counts.
     EXPECT_EQ(GameSummary::ReviewText(missed, 9, 4), "To learn from (6-6 of 6):\nQ6 - A6");
     EXPECT_EQ(GameSummary::ReviewText(missed, 0, 6).substr(0, 15), "To learn from:\n");
+}
+
+// A page takes the questions its box holds, counted in wrapped lines under the heading, never more
+// than the most a page shows; a question too long for the box on its own is cut at its end.
+TEST(GameSummaryReview, APageHoldsWhatItsBoxHolds) {
+    auto questions = [](std::initializer_list<std::size_t> lengths) {
+        std::vector<Question> missed;
+        for (const std::size_t length : lengths) {
+            Question q;
+            q.questionInfo = std::string(length - 4, 'q');  // "q...q - A": `length` characters
+            q.correctAns = "A";
+            missed.push_back(q);
+        }
+        return missed;
+    };
+    struct Case {
+        std::vector<Question> missed;
+        std::size_t first, most;
+        int columns, lines;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {questions({10, 10, 10, 10, 10, 10}), 0, 4, 0, 0, 4},   // no box: the count
+        {questions({10, 10, 10, 10, 10, 10}), 0, 4, 30, 6, 4},  // one line each
+        {questions({10, 10, 10, 10, 10, 10}), 4, 4, 30, 6, 2},  // the rest
+        {questions({40, 40, 40, 10}), 0, 4, 30, 6, 2},          // 1 + 2 + 2 lines, and 2 more
+        {questions({40, 40, 40}), 1, 4, 30, 6, 2},              // from the second on
+        {questions({200, 10}), 0, 4, 30, 6, 1},                 // alone, however long
+        {questions({10, 10, 10}), 0, 4, 30, 2, 1},              // the heading takes a line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.missed[0].questionInfo.size()) + " from " +
+                     std::to_string(c.first) + " in " + std::to_string(c.columns) + " x " +
+                     std::to_string(c.lines));
+        EXPECT_EQ(GameSummary::PageLength(c.missed, c.first, c.most, c.columns, c.lines), c.length);
+    }
+    // The long one alone, cut to the five lines under its heading.
+    const std::vector<Question> missed = questions({200, 10});
+    const std::string page = GameSummary::ReviewText(missed, 0, 1, 30, 6);
+    EXPECT_EQ(page.substr(0, page.find('\n')), "To learn from (1-1 of 2):");
+    const std::string entry = page.substr(page.find('\n') + 1);
+    EXPECT_TRUE(entry.ends_with("\xE2\x80\xA6")) << entry;
+    EXPECT_LE(ChatView::WrapLines(entry, 30).size(), 5u) << entry;
+    // A page of several keeps its questions whole.
+    EXPECT_EQ(GameSummary::ReviewText(questions({10, 10}), 0, 2, 30, 6),
+              "To learn from:\nqqqqqq - A\nqqqqqq - A");
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(QuizFeedbackTest, LevelsNotBoughtShowALockWithThePriceUntilTheGateSellsTh
         const std::string n = std::to_string(level);
         EXPECT_FALSE(Shown(kLevels + ("Level" + n + "Button")));
         ASSERT_TRUE(Shown(kLevels + ("Level" + n + "Lock")));
-        EXPECT_EQ(Text(kLevels + ("Level" + n + "Lock/Text")),
-                  std::string(price) + " coins\nBuy at the gate");
+        EXPECT_EQ(Text(kLevels + ("Level" + n + "Lock/Price")), price);
+        EXPECT_EQ(Text(kLevels + ("Level" + n + "Lock/Text")), "Buy at the gate");
     }
     // Bought while the panel is closed: open the next time it opens.
     Object(kQuizPanel).SetActive(false);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,11 +10,14 @@
 #include "WindowTest.h"
 #include "content/scenes/IslandScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "engine/window/TextLayout.h"
 #include "engine/window/UiTree.h"
 #include "platform/Joystick.h"
+#include "quiz/GameSummary.h"
 #include "quiz/Health.h"
 #include "quiz/QuizContent.h"
 #include "quiz/QuizManager.h"
+#include "world/HiddenBehindModal.h"
 
 // The island's and the menu's UI in the real window on the screens of phones held either way and
 // of desktops, switched at run time: every control a player can press lies on the screen clear of
@@ -60,6 +65,11 @@ bool Interactive(const SceneObject& object) {
 
 class PhoneLayoutTest : public WindowTest {
   protected:
+    // The fonts go before the window closes the font library.
+    void TearDown() override {
+        fonts_.reset();
+        WindowTest::TearDown();
+    }
     void Resize(ScreenSize size) {
         SDL_SetWindowSize(window_->handle(), size.width, size.height);
         Step(2);
@@ -131,10 +141,6 @@ class PhoneLayoutTest : public WindowTest {
             if (node.object != &root && !IsAncestor(root, *node.object)) continue;
             const TextLabel* label = engine::EnabledComponentOf<TextLabel>(*node.object);
             if (!label || label->PlainText().empty()) continue;
-            // A locked level's two lines (its price, where to buy it) are smaller: the width of a
-            // level button holds no more.
-            const SceneObject* parent = node.object->parent();
-            if (parent && parent->name().ends_with("Lock")) continue;
             const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
             const float size =
                 (style ? style->FontSizeFor(node.portrait) : TextStyle::kDefaultFontSize) *
@@ -145,6 +151,61 @@ class PhoneLayoutTest : public WindowTest {
         }
         EXPECT_GT(checked, 0) << "no text under " << PathOf(root);
     }
+
+    // Where the text of a laid-out label is drawn, as the window lays it out: its lines' extent.
+    ScreenRect DrawnText(const engine::UiNode& node) {
+        const TextLabel& label = *engine::EnabledComponentOf<TextLabel>(*node.object);
+        const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
+        const float size = style ? style->FontSizeFor(node.portrait) : TextStyle::kDefaultFontSize;
+        const int pixels = static_cast<int>(std::lround(size * node.scale));
+        // Made once the window has started the font library.
+        if (!fonts_) fonts_ = std::make_unique<engine::FontSet>();
+        engine::Font& font = fonts_->Get(pixels, style && style->bold);
+        const engine::TextLayoutResult text =
+            engine::LayOutText(label.Runs(), font, node.rect,
+                               style ? style->align : TextAlign::Center, !style || style->wrap);
+        if (text.glyphs.empty()) return {node.rect.x, node.rect.y, 0, 0};
+        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (const engine::PlacedGlyph& g : text.glyphs) {
+            const engine::Font::Glyph& glyph = font.GlyphOf(g.codepoint);
+            left = std::min(left, g.x);
+            right = std::max(right, g.x + static_cast<float>(glyph.advance));
+            top = std::min(top, g.y);
+            bottom = std::max(bottom, g.y + text.lineHeight);
+        }
+        return {left, top, right - left, bottom - top};
+    }
+
+    // Every text shown under `root` is drawn inside its own box and over none of the shown
+    // controls beside it (a text behind a modal panel lies under the panel).
+    void ExpectTextInside(const engine::UiTree& tree, const SceneObject& root) {
+        std::vector<const engine::UiNode*> controls;
+        for (const engine::UiNode& node : tree.nodes())
+            if (node.parent >= 0 && Interactive(*node.object)) controls.push_back(&node);
+        for (const engine::UiNode& node : tree.nodes()) {
+            if (node.object != &root && !IsAncestor(root, *node.object)) continue;
+            const TextLabel* label = engine::EnabledComponentOf<TextLabel>(*node.object);
+            if (!label || label->PlainText().empty() || BehindModal(*node.object)) continue;
+            const ScreenRect drawn = DrawnText(node);
+            const ScreenRect& box = node.rect;
+            EXPECT_TRUE(drawn.x >= box.x - 1 && drawn.y >= box.y - 1 &&
+                        drawn.Right() <= box.Right() + 1 && drawn.Bottom() <= box.Bottom() + 1)
+                << PathOf(*node.object) << " \"" << label->PlainText() << "\" is drawn at "
+                << Describe(drawn) << ", out of its box " << Describe(box);
+            for (const engine::UiNode* c : controls) {
+                if (c->object == node.object || IsAncestor(*c->object, *node.object)) continue;
+                const float overlapX =
+                    std::min(drawn.Right(), c->rect.Right()) - std::max(drawn.x, c->rect.x);
+                const float overlapY =
+                    std::min(drawn.Bottom(), c->rect.Bottom()) - std::max(drawn.y, c->rect.y);
+                EXPECT_FALSE(overlapX > 0.5f && overlapY > 0.5f)
+                    << PathOf(*node.object) << " drawn at " << Describe(drawn) << " runs onto "
+                    << PathOf(*c->object) << " at " << Describe(c->rect);
+            }
+        }
+    }
+
+    std::unique_ptr<engine::FontSet> fonts_;
 };
 
 // A window taller than wide lays its canvas out on the portrait reference with the portrait
@@ -231,12 +292,30 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
     const std::filesystem::path art = std::filesystem::absolute("content/art");
     LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
     Step(2);
-    // Every text of the panels that need one is filled in.
-    for (const char* path :
-         {"Canvas/QuizPanel/GameOverPanel/Summary", "Canvas/QuizPanel/GameOverPanel/Review",
-          "Canvas/QuizPanel/GameCompletePanel/Summary"})
-        if (TextLabel* label = Object(path).GetComponent<TextLabel>(); label->text().empty())
-            label->SetText("Score: 30\nCorrect answers: 3 of 5\nTime: 00:42");
+    // The end panels' texts at their longest: a summary with the player's own time, and the
+    // review's first page of the content's longest questions, as the game pages it.
+    const GameSummary& summary = *SceneManager::ActiveScene().FindObjectOfType<GameSummary>();
+    std::vector<Question> missed;
+    for (const auto& category : content.categories)
+        for (const Question& q : category->questions) missed.push_back(q);
+    std::sort(missed.begin(), missed.end(), [](const Question& a, const Question& b) {
+        return a.questionInfo.size() + a.correctAns.size() >
+               b.questionInfo.size() + b.correctAns.size();
+    });
+    const std::size_t page = GameSummary::PageLength(missed, 0, summary.reviewLength,
+                                                     summary.reviewColumns, summary.reviewLines);
+    ASSERT_GE(page, 1u);
+    const std::string review =
+        GameSummary::ReviewText(missed, 0, page, summary.reviewColumns, summary.reviewLines);
+    const std::string figures =
+        "Out of health!\nScore: 1250    Correct: 25 of 26\n"
+        "Time: 10:42    Coins earned: 2500\n"
+        "Your best time: 10:42, rank #128 on the leaderboard";
+    for (const char* panel :
+         {"Canvas/QuizPanel/GameOverPanel", "Canvas/QuizPanel/GameCompletePanel"}) {
+        Object(std::string(panel) + "/Summary").GetComponent<TextLabel>()->SetText(figures);
+        Object(std::string(panel) + "/Review").GetComponent<TextLabel>()->SetText(review);
+    }
     for (const ScreenSize size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Resize(size);
@@ -246,10 +325,53 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
             for (const char* panel : state.shown) Show(panel, true);
             const engine::UiTree tree = Layout();
             ExpectControlsFit(tree, 12);
-            if (Object("Canvas/QuizPanel").activeInScene())
+            if (Object("Canvas/QuizPanel").activeInScene()) {
                 ExpectTextReadable(tree, Object("Canvas/QuizPanel"));
+                // The level row's locks and the end panels' figures and review.
+                ExpectTextInside(tree, Object("Canvas/QuizPanel/Levels"));
+                for (const char* panel :
+                     {"Canvas/QuizPanel/GameOverPanel", "Canvas/QuizPanel/GameCompletePanel"})
+                    if (Object(panel).activeInScene()) ExpectTextInside(tree, Object(panel));
+            }
         }
     }
+}
+
+// The joystick takes no drag behind a modal panel, so it does not show there either: not through
+// the dimmed layer, nor between the quiz panel's rows in portrait. Beside controls that are not
+// modal (the gate's) it stays, and it is back once the modal panel closes.
+TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
+    static const QuizContent content = LoadQuizContent("content/quiz");
+    const std::filesystem::path art = std::filesystem::absolute("content/art");
+    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
+    Step(2);
+    Resize({720, 1280});
+    const auto drawn = [&] {
+        int images = 0;
+        const engine::UiTree tree = Layout();
+        for (const engine::UiNode& node : tree.nodes())
+            if ((node.object->name() == "Joystick" || node.object->name() == "Handle") &&
+                engine::EnabledComponentOf<Image>(*node.object))
+                ++images;
+        return images;
+    };
+    for (const char* panel : kIslandPanels) Show(panel, false);
+    Show("Canvas/JoystickPanel", true);
+    for (const auto& [panel, modal] :
+         {std::pair{"Canvas/QuizPanel", true}, std::pair{"Canvas/PausePanel", true},
+          std::pair{"Canvas/GaleryCanvas", true}, std::pair{"Canvas/LevelGate", false}}) {
+        SCOPED_TRACE(panel);
+        Step(1);
+        EXPECT_EQ(drawn(), 2);
+        Show(panel, true);
+        Step(1);
+        EXPECT_EQ(drawn(), modal ? 0 : 2);
+        EXPECT_EQ(Object("Canvas/JoystickPanel").GetComponent<HiddenBehindModal>()->hidden(),
+                  modal);
+        Show(panel, false);
+    }
+    Step(1);
+    EXPECT_EQ(drawn(), 2);
 }
 
 // A question on every screen: readable, its options where a thumb reaches them, one column in

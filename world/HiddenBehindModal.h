@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace qw {
+
+// Leaves the pictures of its object and of everything under it undrawn while a shown modal panel
+// stands in front of it: a control that takes no input then (the on-screen joystick) shows
+// neither through the dimmed layer nor between the panel's own controls. Only the images go;
+// whether the objects are shown stays with whoever shows and hides them.
+class HiddenBehindModal : public Component {
+  public:
+    bool hidden() const noexcept { return hidden_; }
+
+    // After the frame's presses, which may open or close a panel, and before it is drawn.
+    void OnLateFrame() override;
+    void OnDisabled() override;
+
+  private:
+    void SetHidden(bool hidden);
+    bool hidden_ = false;
+};
+
+}  // namespace qw
