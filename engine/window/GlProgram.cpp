@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qw::engine {
@@ -34,7 +35,6 @@ GLuint CompileShader(GLenum kind, const char* source, const char* what) {
     Check(shader, false, what);
     return shader;
 }
-}  // namespace
 
 unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, const char* what) {
     const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, what);
@@ -53,6 +53,38 @@ unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, co
     glDeleteShader(fs);
     Check(program, true, what);
     return program;
+}
+}  // namespace
+
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* what,
+                     std::span<const char* const> uniforms,
+                     std::initializer_list<const char*> samplers)
+    : id_(BuildGlProgram(vertexSource, fragmentSource, what)) {
+    locations_.reserve(uniforms.size());
+    for (const char* name : uniforms) locations_.push_back(glGetUniformLocation(id_, name));
+    glUseProgram(id_);
+    GLint unit = 0;
+    for (const char* name : samplers) glUniform1i(glGetUniformLocation(id_, name), unit++);
+}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept
+    : id_(std::exchange(other.id_, 0)), locations_(std::move(other.locations_)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_) glDeleteProgram(id_);
+        id_ = std::exchange(other.id_, 0);
+        locations_ = std::move(other.locations_);
+    }
+    return *this;
+}
+
+void GlProgram::Use() const {
+    glUseProgram(id_);
 }
 
 unsigned BuildQuadIndexBuffer(std::size_t quads) {

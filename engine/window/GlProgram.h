@@ -2,16 +2,39 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 // Shader programs and buffers the window's drawers share. Needs the window's GL
 // context to be current.
 namespace qw::engine {
 
-// Compiles and links a program of one vertex and one fragment shader (GLSL 330
-// core). Throws std::runtime_error with the driver's log, naming `what` (such
-// as "UI"), when a step fails.
-unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, const char* what);
+// A linked program of one vertex and one fragment shader (GLSL 330 core) with the locations of its
+// uniforms, looked up once by name: a drawer lists its uniforms' names in an array and names each
+// by its index there (an enum of the same order).
+class GlProgram {
+  public:
+    GlProgram() = default;
+    // Compiles and links the program, looks up `uniforms` and points the samplers
+    // named in `samplers` at texture units 0, 1, ... in their order. A uniform the
+    // driver left out has location -1, which GL ignores when set. Throws
+    // std::runtime_error with the driver's log, naming `what` (such as "UI"), when
+    // a step fails.
+    GlProgram(const char* vertexSource, const char* fragmentSource, const char* what,
+              std::span<const char* const> uniforms, std::initializer_list<const char*> samplers);
+    ~GlProgram();
+    GlProgram(GlProgram&& other) noexcept;
+    GlProgram& operator=(GlProgram&& other) noexcept;
+
+    unsigned id() const noexcept { return id_; }
+    // The location of the `uniform`-th name given to the constructor.
+    int operator[](std::size_t uniform) const { return locations_[uniform]; }
+    void Use() const;
+
+  private:
+    unsigned id_ = 0;
+    std::vector<int> locations_;
+};
 
 // A static element buffer for `quads` quads of four vertices each (bottom left,
 // bottom right, top left, top right, or any order with that pairing), two

@@ -34,17 +34,15 @@ void main() {
 }
 )";
 
+constexpr const char* kUniforms[] = {"viewport"};
+constexpr std::size_t kViewport = 0;
+
 std::uint8_t Channel(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 }  // namespace
 
-QuadBatch::QuadBatch() {
-    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
-    viewportUniform_ = glGetUniformLocation(program_, "viewport");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
-
+QuadBatch::QuadBatch() : program_(kVertexShader, kFragmentShader, "UI", kUniforms, {"picture"}) {
     // Every quad is two triangles of the same four-vertex pattern: one static
     // index buffer.
     stream_ = BuildQuadStream(kMaxQuads, sizeof(Vertex),
@@ -57,7 +55,6 @@ QuadBatch::QuadBatch() {
 
 QuadBatch::~QuadBatch() {
     DeleteQuadStream(stream_);
-    glDeleteProgram(program_);
 }
 
 void QuadBatch::Begin(int width, int height) {
@@ -65,8 +62,8 @@ void QuadBatch::Begin(int width, int height) {
     plan_.Clear();
     drawCalls_ = 0;
     BeginQuadStreamFrame(stream_);
-    glUseProgram(program_);
-    glUniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
+    program_.Use();
+    glUniform2f(program_[kViewport], static_cast<float>(width), static_cast<float>(height));
 }
 
 void QuadBatch::Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1,
@@ -98,7 +95,7 @@ void QuadBatch::Flush() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
+    program_.Use();
     glActiveTexture(GL_TEXTURE0);
     for (const BatchPlan::Batch& batch : plan_.batches()) {
         glBindTexture(GL_TEXTURE_2D, static_cast<unsigned>(batch.kind));

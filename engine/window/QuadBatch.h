@@ -44,9 +44,8 @@ class QuadBatch {
     };
     static constexpr std::size_t kMaxQuads = 8192;
 
-    unsigned program_ = 0;
+    GlProgram program_;
     QuadStream stream_;
-    int viewportUniform_ = -1;
     std::vector<Gathered> quads_;
     std::vector<Vertex> vertices_;
     BatchPlan plan_;

@@ -59,15 +59,13 @@ constexpr float kSeaHalf = 2000;
 // Game seconds after which the wave clock wraps, so the shader's float keeps its precision;
 // a multiple of every swell's period would be seamless, this is merely rare.
 constexpr double kTimeWrap = 3600;
+
+// The shader's uniforms, named by their place in kUniforms.
+enum Uniform : std::size_t { kViewProjection, kEye, kTime, kSeaColour, kTowardsLight };
+constexpr const char* kUniforms[] = {"viewProjection", "eye", "time", "seaColour", "towardsLight"};
 }  // namespace
 
-SeaDrawer::SeaDrawer() {
-    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "sea");
-    viewProjectionUniform_ = glGetUniformLocation(program_, "viewProjection");
-    eyeUniform_ = glGetUniformLocation(program_, "eye");
-    timeUniform_ = glGetUniformLocation(program_, "time");
-    colourUniform_ = glGetUniformLocation(program_, "seaColour");
-    lightUniform_ = glGetUniformLocation(program_, "towardsLight");
+SeaDrawer::SeaDrawer() : program_(kVertexShader, kFragmentShader, "sea", kUniforms, {}) {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
 }
@@ -75,7 +73,6 @@ SeaDrawer::SeaDrawer() {
 SeaDrawer::~SeaDrawer() {
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteProgram(program_);
 }
 
 void SeaDrawer::Draw(const WorldView& view, float level, Color colour, Vector3 towardsLight) {
@@ -90,13 +87,13 @@ void SeaDrawer::Draw(const WorldView& view, float level, Color colour, Vector3 t
         level_ = level;
         uploaded_ = true;
     }
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
+    program_.Use();
+    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.viewProjection().m.data());
     const Vector3 eye = view.eye();
-    glUniform3f(eyeUniform_, eye.x, eye.y, eye.z);
-    glUniform1f(timeUniform_, static_cast<float>(std::fmod(Clock::TimeAsDouble(), kTimeWrap)));
-    glUniform4f(colourUniform_, colour.r, colour.g, colour.b, 1);
-    glUniform3f(lightUniform_, towardsLight.x, towardsLight.y, towardsLight.z);
+    glUniform3f(program_[kEye], eye.x, eye.y, eye.z);
+    glUniform1f(program_[kTime], static_cast<float>(std::fmod(Clock::TimeAsDouble(), kTimeWrap)));
+    glUniform4f(program_[kSeaColour], colour.r, colour.g, colour.b, 1);
+    glUniform3f(program_[kTowardsLight], towardsLight.x, towardsLight.y, towardsLight.z);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
 }

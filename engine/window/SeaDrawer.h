@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/window/GlProgram.h"
 #include "engine/window/WorldView.h"
 #include "platform/Types.h"
 
@@ -21,12 +22,10 @@ class SeaDrawer {
     void Draw(const WorldView& view, float level, Color colour, Vector3 towardsLight);
 
   private:
-    unsigned program_ = 0;
+    GlProgram program_;
     unsigned vertexArray_ = 0, vertexBuffer_ = 0;
     float level_ = 0;
     bool uploaded_ = false;
-    int viewProjectionUniform_ = -1, eyeUniform_ = -1, timeUniform_ = -1, colourUniform_ = -1,
-        lightUniform_ = -1;
 };
 
 }  // namespace qw::engine

@@ -72,6 +72,10 @@ constexpr float kShadowLift = 0.02f;
 
 const SpriteLook kDefaultLook;
 
+// The shader's uniforms, named by their place in kUniforms.
+enum Uniform : std::size_t { kViewProjection, kTime, kActor, kRadius, kStrength };
+constexpr const char* kUniforms[] = {"viewProjection", "time", "actor", "radius", "strength"};
+
 bool UnderCanvas(const SceneObject& object) {
     const SceneObject* root = &object;
     while (root->parent()) root = root->parent();
@@ -83,16 +87,8 @@ Vector3 Abs(Vector3 v) {
 }
 }  // namespace
 
-SpriteDrawer::SpriteDrawer() {
-    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "sprite");
-    viewProjectionUniform_ = glGetUniformLocation(program_, "viewProjection");
-    timeUniform_ = glGetUniformLocation(program_, "time");
-    actorUniform_ = glGetUniformLocation(program_, "actor");
-    radiusUniform_ = glGetUniformLocation(program_, "radius");
-    strengthUniform_ = glGetUniformLocation(program_, "strength");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
-
+SpriteDrawer::SpriteDrawer()
+    : program_(kVertexShader, kFragmentShader, "sprite", kUniforms, {"picture"}) {
     stream_ = BuildQuadStream(kMaxQuads, sizeof(Vertex),
                               {{0, 3, GL_FLOAT, false, offsetof(Vertex, x)},
                                {1, 2, GL_FLOAT, false, offsetof(Vertex, u)},
@@ -110,41 +106,24 @@ SpriteDrawer::SpriteDrawer() {
             disc[static_cast<std::size_t>((y * kDiscSize + x) * 4 + 3)] =
                 static_cast<std::uint8_t>(std::lround(alpha * 255));
         }
-    glGenTextures(1, &disc_);
-    glBindTexture(GL_TEXTURE_2D, disc_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDiscSize, kDiscSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 disc.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    disc_ = &atlas_.Add(":disc", kDiscSize, kDiscSize, disc.data());
     vertices_.reserve(kMaxQuads * 4);
 }
 
 SpriteDrawer::~SpriteDrawer() {
-    glDeleteTextures(1, &disc_);
     DeleteQuadStream(stream_);
-    glDeleteProgram(program_);
 }
 
-unsigned SpriteDrawer::TextureOf(const Sprite& sprite, float& width, float& height) {
-    const unsigned texture = sprite ? textures_.Get(sprite->path) : 0;
-    if (!texture) {
+const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, float& width,
+                                                  float& height) {
+    const SpriteAtlas::Entry* entry = sprite ? &atlas_.Get(sprite->path) : nullptr;
+    if (!entry || !entry->texture) {
         width = height = 0;
-        return disc_;
+        return *disc_;
     }
-    width = static_cast<float>(sprite->width);
-    height = static_cast<float>(sprite->height);
-    if (width <= 0 || height <= 0) {
-        GLint w = 0, h = 0;
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-        width = static_cast<float>(w);
-        height = static_cast<float>(h);
-    }
-    return texture;
+    width = static_cast<float>(sprite->width > 0 ? sprite->width : entry->width);
+    height = static_cast<float>(sprite->height > 0 ? sprite->height : entry->height);
+    return *entry;
 }
 
 void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
@@ -157,14 +136,14 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
 
     float w = 0, h = 0;
     SpriteQuad quad;
-    quad.texture = TextureOf(renderer.sprite(), w, h);
+    const SpriteAtlas::Entry& picture = PictureOf(renderer.sprite(), w, h);
+    quad.texture = picture.texture;
     const float ppu =
         look.pixelsPerUnit > 0 ? look.pixelsPerUnit : SpriteLook::kDefaultPixelsPerUnit;
     const Vector2 size =
-        quad.texture == disc_
-            ? Vector2{look.plainSize.x * scale.x,
-                      look.plainSize.y * (look.flat ? scale.z : scale.y)}
-            : Vector2{w / ppu * scale.x, h / ppu * (look.flat ? scale.z : scale.y)};
+        &picture == disc_ ? Vector2{look.plainSize.x * scale.x,
+                                    look.plainSize.y * (look.flat ? scale.z : scale.y)}
+                          : Vector2{w / ppu * scale.x, h / ppu * (look.flat ? scale.z : scale.y)};
     quad.flat = look.flat;
     quad.foliage = look.foliage;
     quad.root = position;
@@ -182,8 +161,10 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
     quad.corners[1] = bottomLeft + across * size.x;
     quad.corners[2] = bottomLeft + along * size.y;
     quad.corners[3] = bottomLeft + across * size.x + along * size.y;
-    quad.u0 = flip ? 1.0f : 0.0f;
-    quad.u1 = flip ? 0.0f : 1.0f;
+    quad.u0 = flip ? picture.u1 : picture.u0;
+    quad.u1 = flip ? picture.u0 : picture.u1;
+    quad.v0 = picture.v0;
+    quad.v1 = picture.v1;
     quad.color = renderer.color();
     quad.depth = view.Depth(bottomLeft + (across * size.x + along * size.y) * 0.5f);
     quad.sequence = static_cast<std::uint32_t>(quads_.size());
@@ -191,9 +172,14 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
 
     if (!look.shadow) return;
     SpriteQuad shadow;
-    shadow.texture = TextureOf(look.shadow, w, h);
+    const SpriteAtlas::Entry& shadowPicture = PictureOf(look.shadow, w, h);
+    shadow.texture = shadowPicture.texture;
+    shadow.u0 = shadowPicture.u0;
+    shadow.u1 = shadowPicture.u1;
+    shadow.v0 = shadowPicture.v0;
+    shadow.v1 = shadowPicture.v1;
     const float sw = look.shadowWidth * scale.x;
-    const float sh = shadow.texture == disc_ || w <= 0 ? sw / 3 : sw * h / w;
+    const float sh = &shadowPicture == disc_ || w <= 0 ? sw / 3 : sw * h / w;
     const Vector3 centre = position + Vector3{0, kShadowLift, 0};
     const Vector3 x{sw / 2, 0, 0}, z{0, 0, sh / 2};
     shadow.corners[0] = centre - x - z;
@@ -259,7 +245,7 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     const float strength = ShaderGlobals::GetFloat("_InteractionStrength");
     const float bendReach = std::abs(strength) * kPushPerStrength + kSway + 1e-3f;
 
-    // A draw call per run of one texture and one kind (flat or standing).
+    // A draw call per run of one atlas page and one kind (flat or standing).
     plan_.Clear();
     for (const SpriteQuad& quad : quads_)
         plan_.Add((static_cast<std::uint64_t>(quad.texture) << 1) | (quad.flat ? 1 : 0),
@@ -275,12 +261,12 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
-    glUniform4f(actorUniform_, actor.x, actor.y, actor.z, actor.w);
-    glUniform1f(radiusUniform_, radius);
-    glUniform1f(strengthUniform_, strength);
-    glUniform1f(timeUniform_, static_cast<float>(std::fmod(Clock::TimeAsDouble(), 3600.0)));
+    program_.Use();
+    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.viewProjection().m.data());
+    glUniform4f(program_[kActor], actor.x, actor.y, actor.z, actor.w);
+    glUniform1f(program_[kRadius], radius);
+    glUniform1f(program_[kStrength], strength);
+    glUniform1f(program_[kTime], static_cast<float>(std::fmod(Clock::TimeAsDouble(), 3600.0)));
     glActiveTexture(GL_TEXTURE0);
     for (const BatchPlan::Batch& batch : plan_.batches()) {
         // Ground pieces are pulled towards the eye a little so they never flicker
@@ -302,8 +288,8 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
 
 void SpriteDrawer::AddVertices(const SpriteQuad& s) {
     const Color c = s.color;
-    // Picture rows run from the top: v = 0 is the top edge.
-    const float u[4] = {s.u0, s.u1, s.u0, s.u1}, v[4] = {1, 1, 0, 0};
+    // Picture rows run from the top: v0 is the top edge.
+    const float u[4] = {s.u0, s.u1, s.u0, s.u1}, v[4] = {s.v1, s.v1, s.v0, s.v0};
     for (int k = 0; k < 4; ++k) {
         // Plants bend from their bottom edge up: the top corners carry the whole
         // bend.

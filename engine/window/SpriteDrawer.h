@@ -5,7 +5,7 @@
 
 #include "engine/window/BatchPlan.h"
 #include "engine/window/GlProgram.h"
-#include "engine/window/SpriteTextures.h"
+#include "engine/window/SpriteAtlas.h"
 #include "engine/window/WorldView.h"
 #include "platform/Scene.h"
 #include "platform/Sprites.h"
@@ -15,18 +15,22 @@
 // canvases, as a camera-facing billboard (or lying on the ground, as its
 // SpriteLook says), mirrored by flipX, in its current picture and colour, with
 // the shadows the looks ask for. Transparent pieces go back to front, those on
-// the ground first; quads of one texture share a draw call where no other quad
-// drawn between them overlaps them on screen (BatchPlan), so the picture is the
-// same as drawing them one by one. Needs the window's GL context to be current.
+// the ground first. The pictures share the pages of an atlas, and quads of one
+// page share a draw call where no other quad drawn between them overlaps them on
+// screen (BatchPlan), so the picture is the same as drawing them one by one: with
+// one page, the ground pieces take one draw call and the standing ones another.
+// Needs the window's GL context to be current.
 namespace qw::engine {
 
 // One sprite's quad in the world, as drawn.
 struct SpriteQuad {
-    unsigned texture = 0;
+    unsigned texture = 0;  // the atlas page
     // Bottom left, bottom right, top left, top right of the picture as seen
     // (after flipX).
     Vector3 corners[4];
-    float u0 = 0, u1 = 1;  // u0 > u1 when mirrored
+    // The picture's rectangle on its page as seen: u0 > u1 when mirrored, v0 the
+    // top row.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     Color color;
     bool flat = false;
     // Bends as a plant (SpriteLook::foliage) about `root`, its object's position.
@@ -55,9 +59,9 @@ class SpriteDrawer {
   private:
     void Gather(const Scene& scene, const WorldView& view);
     void Add(const SpriteRenderer& renderer, const WorldView& view);
-    // The picture's texture and its size in pixels; the plain disc when it has
-    // none.
-    unsigned TextureOf(const Sprite& sprite, float& width, float& height);
+    // The picture in the atlas and its size in pixels; the plain disc (of no
+    // size) when it has none.
+    const SpriteAtlas::Entry& PictureOf(const Sprite& sprite, float& width, float& height);
     void AddVertices(const SpriteQuad& quad);
     // Window pixels the quad may touch, with the bend of a plant.
     PixelBounds BoundsOf(const SpriteQuad& quad, const WorldView& view, float bendReach) const;
@@ -68,12 +72,10 @@ class SpriteDrawer {
     };
     static constexpr std::size_t kMaxQuads = 4096;
 
-    unsigned program_ = 0;
+    GlProgram program_;
     QuadStream stream_;
-    int viewProjectionUniform_ = -1, timeUniform_ = -1, actorUniform_ = -1, radiusUniform_ = -1,
-        strengthUniform_ = -1;
-    unsigned disc_ = 0;
-    SpriteTextures textures_;
+    SpriteAtlas atlas_;
+    const SpriteAtlas::Entry* disc_ = nullptr;
     std::vector<SpriteQuad> quads_;
     std::vector<Vertex> vertices_;
     BatchPlan plan_;

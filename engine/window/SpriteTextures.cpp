@@ -13,22 +13,26 @@ SpriteTextures::~SpriteTextures() {
         if (texture) glDeleteTextures(1, &texture);
 }
 
-unsigned SpriteTextures::Get(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    unsigned& texture = textures_[path];
+SDL_Surface* LoadPicture(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         std::fprintf(stderr, "quizworld: cannot load the picture %s: %s\n", path.c_str(),
                      IMG_GetError());
-        return texture = 0;
+        return nullptr;
     }
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);
-    if (!surface) {
+    if (!surface)
         std::fprintf(stderr, "quizworld: cannot convert the picture %s: %s\n", path.c_str(),
                      SDL_GetError());
-        return texture = 0;
-    }
+    return surface;
+}
+
+unsigned SpriteTextures::Get(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    unsigned& texture = textures_[path];
+    SDL_Surface* surface = LoadPicture(path);
+    if (!surface) return texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

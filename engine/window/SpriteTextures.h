@@ -4,7 +4,14 @@
 #include <unordered_map>
 
 // GL textures of the sprites' image files (SDL2_image), loaded on first use and kept.
+struct SDL_Surface;
+
 namespace qw::engine {
+
+// The picture at `path` as RGBA bytes in memory order (SDL_PIXELFORMAT_ABGR8888), a surface the
+// caller frees; nullptr when it cannot be loaded, which is reported on stderr (the engine log is
+// off in the running game).
+SDL_Surface* LoadPicture(const std::string& path);
 
 class SpriteTextures {
   public:

@@ -91,6 +91,28 @@ void main() {
 }
 )";
 
+// The shader's uniforms, named by their place in kUniforms.
+enum Uniform : std::size_t {
+    kViewProjection,
+    kTint,
+    kShoreWidth,
+    kHasShore,
+    kLight,
+    kHasShoreLevel,
+    kShoreLevel,
+    kShoreBlend,
+    kHasPath,
+    kMaskOrigin,
+    kMaskSize,
+    kHasSea,
+    kSeaLevel
+};
+constexpr const char* kUniforms[] = {"viewProjection", "tint",          "shoreWidth", "hasShore",
+                                     "towardsLight",   "hasShoreLevel", "shoreLevel", "shoreBlend",
+                                     "hasPath",        "maskOrigin",    "maskSize",   "hasSea",
+                                     "seaLevel"};
+static_assert(std::size(kUniforms) == kSeaLevel + 1);
+
 // Where the sunlight comes from: above, a little from the left and from the viewer's side.
 const Vector3 kTowardsLight =
     Vector3{-0.35f, 1.0f, -0.45f} / Vector3{-0.35f, 1.0f, -0.45f}.Length();
@@ -118,27 +140,9 @@ void SetRepeat(unsigned texture) {
 }
 }  // namespace
 
-TerrainDrawer::TerrainDrawer() {
-    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "terrain");
-    viewProjectionUniform_ = glGetUniformLocation(program_, "viewProjection");
-    tintUniform_ = glGetUniformLocation(program_, "tint");
-    shoreWidthUniform_ = glGetUniformLocation(program_, "shoreWidth");
-    hasShoreUniform_ = glGetUniformLocation(program_, "hasShore");
-    lightUniform_ = glGetUniformLocation(program_, "towardsLight");
-    hasShoreLevelUniform_ = glGetUniformLocation(program_, "hasShoreLevel");
-    shoreLevelUniform_ = glGetUniformLocation(program_, "shoreLevel");
-    shoreBlendUniform_ = glGetUniformLocation(program_, "shoreBlend");
-    hasPathUniform_ = glGetUniformLocation(program_, "hasPath");
-    maskOriginUniform_ = glGetUniformLocation(program_, "maskOrigin");
-    maskSizeUniform_ = glGetUniformLocation(program_, "maskSize");
-    hasSeaUniform_ = glGetUniformLocation(program_, "hasSea");
-    seaLevelUniform_ = glGetUniformLocation(program_, "seaLevel");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "ground"), 0);
-    glUniform1i(glGetUniformLocation(program_, "shore"), 1);
-    glUniform1i(glGetUniformLocation(program_, "pathMask"), 2);
-    glUniform1i(glGetUniformLocation(program_, "path"), 3);
-
+TerrainDrawer::TerrainDrawer()
+    : program_(kVertexShader, kFragmentShader, "terrain", kUniforms,
+               {"ground", "shore", "pathMask", "path"}) {
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -150,7 +154,6 @@ TerrainDrawer::TerrainDrawer() {
 TerrainDrawer::~TerrainDrawer() {
     for (Mesh& mesh : meshes_) Release(mesh);
     glDeleteTextures(1, &white_);
-    glDeleteProgram(program_);
 }
 
 void TerrainDrawer::Release(Mesh& mesh) {
@@ -189,12 +192,13 @@ TerrainDrawer::Mesh& TerrainDrawer::MeshOf(const TerrainCollider3D& terrain, con
                            [&](const Mesh& m) { return m.terrain.get() == &terrain; });
     if (it == meshes_.end()) {
         meshes_.push_back({Ref<TerrainCollider3D>(const_cast<TerrainCollider3D*>(&terrain)), key});
-        Upload(meshes_.back(), BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom));
+        Upload(meshes_.back(),
+               BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom, key.hiddenBelow));
         return meshes_.back();
     }
     if (!(it->key == key)) {
         it->key = key;
-        Upload(*it, BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom));
+        Upload(*it, BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom, key.hiddenBelow));
     }
     return *it;
 }
@@ -244,24 +248,33 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, view.viewProjection().m.data());
+    program_.Use();
+    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.viewProjection().m.data());
     const Vector3 light = TowardsLight(scene);
-    glUniform3f(lightUniform_, light.x, light.y, light.z);
+    glUniform3f(program_[kLight], light.x, light.y, light.z);
 
     for (Mesh& mesh : meshes_) mesh.seen = false;
+    auto lookOf = [](const TerrainCollider3D& terrain) {
+        const TerrainLook* look = terrain.GetComponent<TerrainLook>();
+        return look && look->enabled() ? look : nullptr;
+    };
+    // The first look with a sea draws it, over every ground below its level.
     const TerrainLook* seaLook = nullptr;
+    for (const TerrainCollider3D* terrain : ShownTerrains())
+        if (const TerrainLook* look = lookOf(*terrain); look && look->sea) {
+            seaLook = look;
+            break;
+        }
     for (const TerrainCollider3D* terrain : ShownTerrains()) {
-        const TerrainLook* look = terrain->GetComponent<TerrainLook>();
-        if (look && !look->enabled()) look = nullptr;
-        if (look && look->sea && !seaLook) seaLook = look;
+        const TerrainLook* look = lookOf(*terrain);
         const Transform& t = terrain->transform();
         Key key{terrain->revision(),
                 t.position(),
                 t.lossyScale(),
                 t.rotation(),
                 look ? look->tileSize : TerrainLook{}.tileSize,
-                look && look->sea ? look->seaLevel - kSkirtBelowSea : -INFINITY};
+                look && look->sea ? look->seaLevel - kSkirtBelowSea : -INFINITY,
+                seaLook ? seaLook->seaLevel : -INFINITY};
         Mesh& mesh = MeshOf(*terrain, key);
         mesh.seen = true;
         if (look && look->path && !look->paths.empty())
@@ -296,20 +309,20 @@ void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
     SetRepeat(shore ? shore : white_);
     glActiveTexture(GL_TEXTURE0);
     SetRepeat(ground ? ground : white_);
-    glUniform4f(tintUniform_, tint.r, tint.g, tint.b, 1);
-    glUniform1i(hasShoreUniform_, shore ? 1 : 0);
-    glUniform1f(shoreWidthUniform_, look ? std::max(1e-3f, look->shoreWidth) : 1.0f);
+    glUniform4f(program_[kTint], tint.r, tint.g, tint.b, 1);
+    glUniform1i(program_[kHasShore], shore ? 1 : 0);
+    glUniform1f(program_[kShoreWidth], look ? std::max(1e-3f, look->shoreWidth) : 1.0f);
     const bool byLevel = shore && look->shoreLevel && std::isfinite(*look->shoreLevel);
-    glUniform1i(hasShoreLevelUniform_, byLevel ? 1 : 0);
-    glUniform1f(shoreLevelUniform_, byLevel ? *look->shoreLevel : 0.0f);
-    glUniform1f(shoreBlendUniform_, look ? std::max(1e-3f, look->shoreBlend) : 1.0f);
-    glUniform1i(hasPathUniform_, path ? 1 : 0);
-    glUniform2f(maskOriginUniform_, mesh.maskOrigin.x, mesh.maskOrigin.y);
-    glUniform2f(maskSizeUniform_, std::max(mesh.maskSize.x, 1e-3f),
+    glUniform1i(program_[kHasShoreLevel], byLevel ? 1 : 0);
+    glUniform1f(program_[kShoreLevel], byLevel ? *look->shoreLevel : 0.0f);
+    glUniform1f(program_[kShoreBlend], look ? std::max(1e-3f, look->shoreBlend) : 1.0f);
+    glUniform1i(program_[kHasPath], path ? 1 : 0);
+    glUniform2f(program_[kMaskOrigin], mesh.maskOrigin.x, mesh.maskOrigin.y);
+    glUniform2f(program_[kMaskSize], std::max(mesh.maskSize.x, 1e-3f),
                 std::max(mesh.maskSize.y, 1e-3f));
     const bool sea = look && look->sea;
-    glUniform1i(hasSeaUniform_, sea ? 1 : 0);
-    glUniform1f(seaLevelUniform_, sea ? look->seaLevel : 0.0f);
+    glUniform1i(program_[kHasSea], sea ? 1 : 0);
+    glUniform1f(program_[kSeaLevel], sea ? look->seaLevel : 0.0f);
     glBindVertexArray(mesh.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;

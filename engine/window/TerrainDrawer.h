@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/window/GlProgram.h"
 #include "engine/window/SeaDrawer.h"
 #include "engine/window/SpriteTextures.h"
 #include "engine/window/TerrainMesh.h"
@@ -37,6 +38,8 @@ class TerrainDrawer {
         Vector3 position, scale;
         Quaternion rotation;
         float tileSize = 0, skirtBottom = 0;
+        // The sea's level: ground wholly under the opaque sea is not drawn.
+        float hiddenBelow = 0;
         bool operator==(const Key&) const = default;
     };
     struct Mesh {
@@ -59,11 +62,7 @@ class TerrainDrawer {
     static void UpdateMask(Mesh& mesh, const std::vector<GroundPath>& paths);
     void DrawMesh(const Mesh& mesh, const TerrainLook* look);
 
-    unsigned program_ = 0;
-    int viewProjectionUniform_ = -1, tintUniform_ = -1, shoreWidthUniform_ = -1,
-        hasShoreUniform_ = -1, lightUniform_ = -1, hasShoreLevelUniform_ = -1,
-        shoreLevelUniform_ = -1, shoreBlendUniform_ = -1, hasPathUniform_ = -1,
-        maskOriginUniform_ = -1, maskSizeUniform_ = -1, hasSeaUniform_ = -1, seaLevelUniform_ = -1;
+    GlProgram program_;
     unsigned white_ = 0;
     SeaDrawer sea_;
     std::vector<Mesh> meshes_;

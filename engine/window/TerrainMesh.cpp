@@ -24,7 +24,7 @@ void AddQuad(TerrainMeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint3
 }
 
 void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, float tile,
-                      float skirtBottom, TerrainMeshData& mesh) {
+                      float skirtBottom, float hiddenBelow, TerrainMeshData& mesh) {
     const int columns = terrain.columns(), rows = terrain.rows();
     const Vector2 cell = terrain.cellSize();
     const Vector3 scale = t.lossyScale();
@@ -48,9 +48,14 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
             mesh.vertices.push_back({p, normal, p.x / tile, p.z / tile, edge});
         }
     auto index = [&](int c, int r) { return static_cast<std::uint32_t>(r * columns + c); };
+    auto hidden = [&](std::uint32_t i) { return mesh.vertices[i].position.y < hiddenBelow; };
     for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < columns; ++c)
-            AddQuad(mesh, index(c, r), index(c + 1, r), index(c, r + 1), index(c + 1, r + 1));
+        for (int c = 0; c + 1 < columns; ++c) {
+            const std::uint32_t a = index(c, r), b = index(c + 1, r), d = index(c, r + 1),
+                                e = index(c + 1, r + 1);
+            if (hidden(a) && hidden(b) && hidden(d) && hidden(e)) continue;
+            AddQuad(mesh, a, b, d, e);
+        }
 
     // The walls: each side of the grid, its top edge on the ground and its foot at skirtBottom.
     struct Side {
@@ -83,7 +88,7 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
     }
 }
 
-void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile,
+void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile, float hiddenBelow,
                TerrainMeshData& mesh) {
     const auto& v = terrain.vertices();
     const auto& triangles = terrain.triangles();
@@ -92,6 +97,7 @@ void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile,
         for (int k = 0; k < 3; ++k)
             p[k] =
                 t.TransformPoint(terrain.center() + v[static_cast<std::size_t>(triangles[i + k])]);
+        if (p[0].y < hiddenBelow && p[1].y < hiddenBelow && p[2].y < hiddenBelow) continue;
         const Vector3 normal =
             Upwards(Normalised(Vector3::Cross(p[1] - p[0], p[2] - p[0]), {0, 1, 0}));
         for (const Vector3& q : p) {
@@ -103,15 +109,15 @@ void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile,
 }  // namespace
 
 TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
-                                 float skirtBottom) {
+                                 float skirtBottom, float hiddenBelow) {
     TerrainMeshData mesh;
     const float tile = tileSize > 1e-3f ? tileSize : 1.0f;
     const Transform& t = terrain.transform();
     if (terrain.kind() == TerrainCollider3D::Kind::Heightfield && terrain.columns() > 0 &&
         terrain.rows() > 0)
-        BuildHeightfield(terrain, t, tile, skirtBottom, mesh);
+        BuildHeightfield(terrain, t, tile, skirtBottom, hiddenBelow, mesh);
     else if (terrain.kind() == TerrainCollider3D::Kind::Mesh)
-        BuildMesh(terrain, t, tile, mesh);
+        BuildMesh(terrain, t, tile, hiddenBelow, mesh);
     return mesh;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,9 @@ struct TerrainMeshData {
 
 // The ground of `terrain` as placed by its object's transform. A heightfield gets smooth normals
 // and, when `skirtBottom` is below it, walls from its outer edge down to that height so that it
-// does not float over the sea; a mesh gets one flat normal a triangle.
+// does not float over the sea; a mesh gets one flat normal a triangle. Triangles that lie wholly
+// below `hiddenBelow` (the opaque sea drawn over them) are left out; their vertices stay.
 TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
-                                 float skirtBottom);
+                                 float skirtBottom, float hiddenBelow = -INFINITY);
 
 }  // namespace qw::engine
