@@ -188,6 +188,8 @@ void BuildChatPanel(Scene& scene, SceneObject& canvas, const Kit& kit, ShopButto
                                 &ShopButton::OnBackButtonChatClick);
     ChatView& view = panel.AddComponent<ChatView>();
     view.chat = chat;
+    view.replyColumns = l.chatReplyColumns;
+    view.replyLines = l.chatReplyLines;
     SceneObject& conversation = MakeUi(panel, "Conversation", l.conversation, kit.art);
     view.conversation = conversation;
     view.questionText = MakeLabel(conversation, "QuestionText", "", l.chatQuestion, kit.art);

@@ -51,8 +51,11 @@ ButtonDef Button(const P& place, const Look& look = kButtonLook,
     return {{place, look, std::nullopt}, caption};
 }
 
-// Landscape, the panels start under the health bar, which stays over them.
+// Landscape, the panels start under the health bar, which stays over them; a wide one stays
+// clear of the pause button on its right.
 constexpr float kPanelTop = 124;
+constexpr float kLandscapePanelHeight = 720 - kPanelTop - 12;
+constexpr float kWidePanel = 1040;
 
 DialogLayout Dialog(float width, float height) {
     return {{At(0.5f, 0, 0, kPanelTop, width, height), kLightPanelLook, std::nullopt, true},
@@ -82,7 +85,7 @@ void AddStatus(IslandLayout& l) {
     // tenths full: long enough that three points read at a glance, short enough to stay clear of
     // the name beside it. Its heart hangs over its left end, as the coin over the balance's.
     l.healthBar = {At(0, 0, 48, 82, 480, 32), std::nullopt, std::nullopt, false, true};
-    l.healthBar.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop + 74, 500, 40);
+    l.healthBar.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop + 74, 470, 40);
     l.healthIcon = {At(0, 0.5f, -26, 0, 52, 52),
                     Look{Picture{"scenery/heart_0.png", 64, 64}, kWhite, {0.91f, 0.31f, 0.36f, 1}},
                     std::nullopt};
@@ -215,8 +218,8 @@ void AddQuiz(IslandLayout& l) {
     // Characters a line: kept below what the text floor's widest common letters fill.
     e.reviewColumns = static_cast<int>(kReviewWidth / (0.66f * kMinTextSize));
     // Landscape: under the health bar, which stays over the quiz, and clear of the pause button.
-    constexpr float kEndPanelWidth = 1040, kReviewTop = 220;
-    e.panel = {At(0.5f, 0, 0, kPanelTop, kEndPanelWidth, 720 - kPanelTop - 12), kLightPanelLook,
+    constexpr float kReviewTop = 220;
+    e.panel = {At(0.5f, 0, 0, kPanelTop, kWidePanel, kLandscapePanelHeight), kLightPanelLook,
                std::nullopt, true};
     e.text = {P::Row(0, 8, 54, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
     e.summary = {P::Row(0, 62, 4 * kLine + 2, 30), std::nullopt,
@@ -248,23 +251,32 @@ void AddEconomy(IslandLayout& l) {
     l.shopZone = Box(At(1, 1, -kSideMargin, -12, kSideWidth, kZoneHeight));
     l.shopZone.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, kZoneHeight);
     l.shopText = {P::Row(0, 0, 52, 30), kDarkPanelLook, kHud};
-    const TextDef zoneCaption{28, TextAlign::Center, true, kWhite};
+    const TextDef zoneCaption{kMinTextSize, TextAlign::Center, true, kWhite};
     l.shopButton = Button(P::Row(0, 60, kTouch), kButtonLook, zoneCaption);
     l.chatShopButton = Button(P::Row(0, 60 + kTouch + 8, kTouch), kButtonLook, zoneCaption);
 
-    // Landscape: the five purchases in two columns. Portrait: one column.
-    l.shop = Dialog(960, 560);
-    PortraitDialog(l.shop, 800);
-    const TextDef purchase{26, TextAlign::Center, true, kWhite};
+    // Landscape: the five purchases in two columns, three lines of caption each, reset and back
+    // under the shorter one. Portrait: one column.
+    constexpr float kPurchase = 3 * kLine + 10, kPurchaseGap = 12;
+    l.shop = Dialog(kWidePanel, kLandscapePanelHeight);
+    // Portrait: its title takes two lines.
+    constexpr float kPortraitPurchaseTop = 18 + 2 * kLine + 12;
+    PortraitDialog(
+        l.shop, kPortraitPurchaseTop + kPurchaseCount * (kPurchase + kPurchaseGap) + kTouch + 24);
+    l.shop.title.portrait = P::Row(0, 18, 2 * kLine, 24);
+    const TextDef purchase{kMinTextSize, TextAlign::Center, true, kWhite};
     for (int i = 0; i < kPurchaseCount; ++i) {
         const float column = static_cast<float>(i / 3), row = static_cast<float>(i % 3);
         l.purchase[i] =
-            Button(At(column, 0, 24 - 48 * column, 88 + (kTouch + 12) * row, 444, kTouch),
+            Button(At(column, 0, 24 - 48 * column, 80 + (kPurchase + kPurchaseGap) * row,
+                      (kWidePanel - 64) / 2, kPurchase),
                    kButtonLook, purchase);
         l.purchase[i].box.portrait =
-            P::Row(0, 96 + (kTouch + 16) * static_cast<float>(i), kTouch + 8, 24);
+            P::Row(0, kPortraitPurchaseTop + (kPurchase + kPurchaseGap) * static_cast<float>(i),
+                   kPurchase, 24);
     }
-    l.reset = Button(At(0, 1, 24, -24, 200, kTouch), kStopLook);
+    l.reset = Button(At(1, 1, -24 - 200 - 16, -24, 200, kTouch), kStopLook);
+    l.reset.box.portrait = At(0, 1, 24, -24, 200, kTouch);
     l.resetConfirm = {At(0.5f, 0.5f, 0, 0, 600, 300), kLightPanelLook, std::nullopt, true};
     l.resetConfirm.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 360);
     l.resetConfirmText = {P::Row(0, 24, 140, 30), std::nullopt, kTitleOnLight};
@@ -272,41 +284,60 @@ void AddEconomy(IslandLayout& l) {
     l.resetNo = Button(At(0.5f, 1, 130, -24, 220, kTouch));
 
     // The conversation above, the field and its send button below it.
-    l.chat = Dialog(700, 580);
+    l.chat = Dialog(700, kLandscapePanelHeight);
     PortraitDialog(l.chat, 1000);
-    l.chatInput = {At(0, 0, 24, 346, 440, kTouch), kLightPanelLook,
-                   TextDef{28, TextAlign::Left, false, std::nullopt}};
+    l.chatInput = {At(0, 0, 24, 344, 440, kTouch), kLightPanelLook,
+                   TextDef{kMinTextSize, TextAlign::Left, false, std::nullopt}};
     l.chatInput.portrait = At(0, 0, 24, 700, 420, kTouch);
-    l.send = Button(At(1, 0, -24, 346, 200, kTouch));
+    l.send = Button(At(1, 0, -24, 344, 200, kTouch));
     l.send.box.portrait = At(1, 0, -24, 700, 200, kTouch);
-    // The two skins side by side, the five badges in rows under them; portrait, the skins one
-    // over the other.
-    l.gallery = Dialog(720, 584);
+    // Landscape: the two skins side by side, the five badges in two columns under them (the
+    // three short ones, then the two that say how to earn them), the back button under the
+    // short ones. Portrait: the skins one over the other, the badges in rows, each as tall as
+    // its lines.
+    l.gallery = Dialog(kWidePanel, kLandscapePanelHeight);
+    l.gallery.back.box.place = At(0, 1, 24, -20, 200, kTouch);
+    l.gallery.back.box.portrait = At(1, 1, -24, -24, 200, kTouch);
     PortraitDialog(l.gallery, 1000);
+    constexpr float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * kLine + 10;
     for (int i = 0; i < 2; ++i) {
-        l.gallerySkin[i] = {At(0, 0, 40 + 330 * static_cast<float>(i), 76, 310, 124),
-                            kDarkPanelLook, std::nullopt};
-        l.gallerySkin[i].portrait = P::Row(0, 84 + 136 * static_cast<float>(i), 124, 24);
+        l.gallerySkin[i] = {
+            At(0, 0, 24 + (kCardWidth + 16) * static_cast<float>(i), 76, kCardWidth, kSkinHeight),
+            kDarkPanelLook, std::nullopt};
+        l.gallerySkin[i].portrait =
+            P::Row(0, 84 + (kSkinHeight + 12) * static_cast<float>(i), kSkinHeight, 24);
     }
     l.gallerySkinPicture = Box(At(0, 0.5f, 12, 0, 68, 102));
-    l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 6}, {-8, -6}}, std::nullopt,
-                         TextDef{22, TextAlign::Left, true, kWhite, 26.0f}};
+    l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 4}, {-8, -4}}, std::nullopt,
+                         TextDef{kMinTextSize, TextAlign::Left, true, kWhite}};
+    // The lines of each badge's text: its name and state, and for the last two how to earn it.
+    constexpr float kBadgeLines[kBadgeCount] = {2, 2, 2, 3, 4};
+    constexpr float kBadgeTop = 76 + kSkinHeight + 8, kPortraitBadgeTop = 84 + 2 * kSkinHeight + 36;
+    float left = kBadgeTop, right = kBadgeTop, portrait = kPortraitBadgeTop;
     for (int i = 0; i < kBadgeCount; ++i) {
-        l.galleryBadge[i] = Box(At(0.5f, 0, 0, 206 + 50 * static_cast<float>(i), 640, 46));
-        l.galleryBadge[i].portrait = P::Row(0, 364 + 84 * static_cast<float>(i), 76, 24);
+        const float height = kBadgeLines[i] * kLine + 4;
+        float& top = i < 3 ? left : right;
+        l.galleryBadge[i] =
+            Box(At(0, 0, i < 3 ? 24 : 24 + kCardWidth + 16, top, kCardWidth, height));
+        top += height + 6;
+        const float portraitHeight = std::max(2.0f, kBadgeLines[i] - 1) * kLine + 8;
+        l.galleryBadge[i].portrait = P::Row(0, portrait, portraitHeight, 24);
+        portrait += portraitHeight + 8;
     }
     l.galleryBadgePicture = Box(At(0, 0.5f, 4, 0, 44, 44));
-    l.galleryBadgeText = {P{{0, 0}, {1, 1}, {66, 0}, {0, 0}}, std::nullopt,
-                          TextDef{20, TextAlign::Left, false, kInk, 24.0f}};
+    l.galleryBadgeText = {P{{0, 0}, {1, 1}, {60, 0}, {0, 0}}, std::nullopt,
+                          TextDef{kMinTextSize, TextAlign::Left, false, kInk}};
 
     // Over the shop panel that shows it.
     l.notice = {At(0.5f, 0.5f, 0, 0, 560, 100), kDarkPanelLook, std::nullopt, false, true};
     l.notice.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 120);
     l.noticeText = {P::Fill(12), std::nullopt, TextDef{32, TextAlign::Center, true, kGold}};
     // Under the top bar, over any panel.
-    l.badgeToast = {At(0.5f, 0, 0, 150, 620, 64), kDarkPanelLook, std::nullopt, false, true};
-    l.badgeToast.portrait = At(0.5f, 0, 0, kPortraitQuizTop + 72, kPortraitWidth, 72);
-    l.badgeToastText = {P::Fill(8), std::nullopt, TextDef{26, TextAlign::Center, true, kGold}};
+    l.badgeToast = {At(0.5f, 0, 0, 150, 900, 2 * kLine + 16), kDarkPanelLook, std::nullopt, false,
+                    true};
+    l.badgeToast.portrait = At(0.5f, 0, 0, kPortraitQuizTop + 72, kPortraitWidth, 2 * kLine + 16);
+    l.badgeToastText = {P::Fill(8), std::nullopt,
+                        TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
 
     // Landscape: the left column, over the joystick and left of the question view, which its
     // play buttons open. Portrait: at the bottom right, with room for its notice under it. A
@@ -329,12 +360,11 @@ void AddEconomy(IslandLayout& l) {
 }
 
 void AddOnline(IslandLayout& l) {
-    const TextDef onLight{26, TextAlign::Center, false, kInk};
-    // Landscape: beside the coins, left of the lives. Portrait: under the badges, left of the
-    // pause button.
-    l.playerName = {At(0, 0, 236, 20, 150, 52), kDarkPanelLook,
-                    TextDef{24, TextAlign::Center, true, kWhite}};
-    l.playerName.portrait = At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, 220, 52);
+    const TextDef onLight{kMinTextSize, TextAlign::Center, false, kInk};
+    // Under the badges, left of the pause button; portrait, clear of the longest health bar.
+    l.playerName = {At(1, 0, -20 - kTouch - 12, 84, 250, 52), kDarkPanelLook,
+                    TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
+    l.playerName.portrait = At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, 250, 52);
 
     // Over everything while no name is registered, modal once the introduction is read. The
     // outcome sits on a dark pill, where its red and green read.
@@ -344,17 +374,17 @@ void AddOnline(IslandLayout& l) {
     l.nameInput = {At(0.5f, 0, 0, 84, 460, kTouch), kLightPanelLook,
                    TextDef{32, TextAlign::Center, true, std::nullopt}};
     l.nameInput.portrait = At(0.5f, 0, 0, 90, 560, kTouch);
-    l.nameMirror = {At(0.5f, 0, 0, 186, 460, 36), std::nullopt, onLight};
-    l.nameMirror.portrait = At(0.5f, 0, 0, 196, 560, 40);
+    l.nameMirror = {At(0.5f, 0, 0, 184, 460, 42), std::nullopt, onLight};
+    l.nameMirror.portrait = At(0.5f, 0, 0, 196, 560, 44);
     l.nameConfirm = Button(At(0.5f, 0, 0, 228, 260, kTouch));
     l.nameConfirm.box.portrait = At(0.5f, 0, 0, 248, 320, kTouch);
     l.nameResult = {At(0.5f, 0, 0, 340, 580, 150), kDarkPanelLook,
-                    TextDef{26, TextAlign::Center, true, std::nullopt}};
+                    TextDef{kMinTextSize, TextAlign::Center, true, std::nullopt}};
     l.nameResult.portrait = At(0.5f, 0, 0, 370, 620, 190);
     // Where the pause panel puts the registered name and its reset control: under its sound.
     l.nameSettings = Box(At(0.5f, 0, 0, 96 + 3 * (kTouch + 14), 400, 44 + 8 + kTouch));
     l.nameSettingsText = {P::Row(0, 0, 44), kDarkPanelLook,
-                          TextDef{24, TextAlign::Center, true, kWhite}};
+                          TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     l.resetName = Button(At(0.5f, 0, 0, 52, 300, kTouch), kStopLook);
 
     // The rows are blue strips: the position is white and the name black on them.
@@ -370,14 +400,14 @@ void AddOnline(IslandLayout& l) {
         b.row[r].portrait = P::Row(0, 86 + 84 * static_cast<float>(r), 72, 24);
     }
     b.rowName = {P{{0, 0}, {1, 1}, {18, 0}, {-170, 0}}, std::nullopt,
-                 TextDef{26, TextAlign::Left, true, std::nullopt, 30.0f}};
+                 TextDef{kMinTextSize, TextAlign::Left, true, std::nullopt}};
     b.rowScore = {At(1, 0.5f, -18, 0, 150, 44), std::nullopt,
-                  TextDef{26, TextAlign::Right, true, kWhite, 30.0f}};
+                  TextDef{kMinTextSize, TextAlign::Right, true, kWhite}};
     b.rank = {P{{0, 0}, {1, 0}, {30, 404}, {-200, 452}}, std::nullopt,
-              TextDef{26, TextAlign::Left, true, kInk}};
+              TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
     b.rank.portrait = P{{0, 0}, {1, 0}, {30, 520}, {-220, 600}};
     b.myScore = {At(1, 0, -30, 404, 170, 48), std::nullopt,
-                 TextDef{26, TextAlign::Right, true, kInk}};
+                 TextDef{kMinTextSize, TextAlign::Right, true, kInk}};
     b.myScore.portrait = At(1, 0, -30, 520, 190, 80);
     b.previous = Button(At(0, 1, 24, -24, 180, kTouch));
     b.next = Button(At(0, 1, 216, -24, 180, kTouch));
@@ -388,14 +418,19 @@ void AddOnline(IslandLayout& l) {
 
     l.conversation = {At(0.5f, 0, 0, 84, 652, 250), kDarkPanelLook, std::nullopt};
     l.conversation.portrait = At(0.5f, 0, 0, 84, kPortraitWidth - 48, 590);
-    l.chatQuestion = {P{{0, 0}, {1, 0}, {18, 10}, {-120, 74}}, std::nullopt,
-                      TextDef{24, TextAlign::TopLeft, true, kGold}};
+    // Two lines of the question, four of the reply under it; the reply's lines are wrapped for
+    // the narrower box of the two screens.
+    l.conversation.place = At(0.5f, 0, 0, 80, 652, 8 + 2 * kLine + 6 + 4 * kLine + 8);
+    l.chatQuestion = {P{{0, 0}, {1, 0}, {18, 8}, {-120, 8 + 2 * kLine}}, std::nullopt,
+                      TextDef{kMinTextSize, TextAlign::TopLeft, true, kGold}};
     l.chatQuestion.portrait = P{{0, 0}, {1, 0}, {18, 10}, {-120, 110}};
     // The reply fills the rest; the view fills a line less than the box holds, so a line that the
     // font draws wider than the view reckoned still shows. The scroll controls stand at its right.
-    l.chatReply = {P{{0, 0}, {1, 1}, {18, 80}, {-120, -12}}, std::nullopt,
-                   TextDef{24, TextAlign::TopLeft, false, kWhite}};
+    l.chatReply = {P{{0, 0}, {1, 1}, {18, 14 + 2 * kLine}, {-120, -8}}, std::nullopt,
+                   TextDef{kMinTextSize, TextAlign::TopLeft, false, kWhite}};
     l.chatReply.portrait = P{{0, 0}, {1, 1}, {18, 116}, {-120, -12}};
+    l.chatReplyLines = 4;
+    l.chatReplyColumns = static_cast<int>((kPortraitWidth - 48 - 138) / (0.66f * kMinTextSize));
     l.chatScrollUp = Button(At(1, 0, -12, 12, kTouch, kTouch));
     l.chatScrollDown = Button(At(1, 1, -12, -12, kTouch, kTouch));
 }
@@ -405,7 +440,8 @@ PromptLayout Prompt(float height) {
     p.panel = Box(At(1, 0, -kSideMargin, kSideTop, kSideWidth, height));
     // Portrait: at the bottom right, across from the joystick, where a thumb reaches.
     p.panel.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, height);
-    p.title = {P::Row(0, 0, 48), kDarkPanelLook, TextDef{26, TextAlign::Center, true, kGold}};
+    p.title = {P::Row(0, 0, 48), kDarkPanelLook,
+               TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
     p.quiz = Button(P::Row(0, 56, kTouch));
     p.talkAgain = Button(P::Row(0, 56 + kTouch + 8, kTouch));
     return p;
@@ -420,20 +456,21 @@ void AddCharacters(IslandLayout& l) {
     PromptLayout& t = l.teacherPrompt;
     t.boards = Box(P::Row(0, 56 + kTouch + 8, kBoards));
     t.boardsTitle = {P::Row(0, 0, 40), kDarkPanelLook,
-                     TextDef{24, TextAlign::Center, true, kWhite}};
+                     TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     for (int i = 0; i < kLevelCount; ++i)
         t.board[i] = Button(P::Row(0, 46 + kBoardRow * static_cast<float>(i), kTouch));
 
     // Landscape: along the bottom, clear of the joystick's corner. Portrait: under the status,
     // clear of the guide's prompt at the bottom.
     DialogFrameLayout& d = l.dialog;
-    d.frame = {At(0.5f, 1, 0, -12, 760, 250), kLightPanelLook, std::nullopt};
+    d.frame = {At(0.5f, 1, 0, -12, 760, 56 + 6 * kLine + 44), kLightPanelLook, std::nullopt};
     d.frame.portrait = At(0.5f, 0, 0, kPortraitQuizTop, kPortraitWidth, 380);
-    d.name = {At(0, 0, 28, 12, 300, 40), std::nullopt, TextDef{30, TextAlign::Left, true, kInk}};
-    d.text = {P{{0, 0}, {1, 1}, {28, 56}, {-28, -40}}, std::nullopt,
-              TextDef{28, TextAlign::TopLeft, false, kInk, 32.0f}};
-    d.hint = {At(1, 1, -20, -8, 260, 32), std::nullopt,
-              TextDef{24, TextAlign::Center, false, Color{0.45f, 0.40f, 0.52f, 1}}};
+    d.name = {At(0, 0, 28, 12, 300, 42), std::nullopt,
+              TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
+    d.text = {P{{0, 0}, {1, 1}, {28, 56}, {-28, -44}}, std::nullopt,
+              TextDef{kMinTextSize, TextAlign::TopLeft, false, kInk}};
+    d.hint = {At(1, 1, -20, -4, 260, 40), std::nullopt,
+              TextDef{kMinTextSize, TextAlign::Center, false, Color{0.45f, 0.40f, 0.52f, 1}}};
 }
 
 void AddSceneFlow(IslandLayout& l) {
@@ -453,15 +490,15 @@ void AddSceneFlow(IslandLayout& l) {
     // Modal; its own picture is its dimmed layer.
     const Look dim{std::nullopt, {0.05f, 0.04f, 0.10f, 0.55f}, {0.05f, 0.04f, 0.10f, 0.55f}};
     p.panel = {P::Fill(), dim, std::nullopt, true};
-    p.page = {At(0.5f, 0.5f, 0, 0, 480, 640), kLightPanelLook, std::nullopt};
+    p.page = {At(0.5f, 0.5f, 0, 0, 560, 640), kLightPanelLook, std::nullopt};
     p.page.portrait = At(0.5f, 0.5f, 0, 0, 600, 700);
     p.title = {P::Row(0, 20, 60, 20), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
     p.resume = Button(At(0.5f, 0, 0, 96, 340, kTouch));
     p.mainMenu = Button(At(0.5f, 0, 0, 96 + kTouch + 14, 340, kTouch));
     constexpr float kSoundTop = 96 + 2 * (kTouch + 14);
-    p.sound = Box(At(0.5f, 0, 0, kSoundTop, 400, kTouch));
-    p.volume = {At(0.5f, 0.5f, 0, 0, 190, 60), kDarkPanelLook,
-                TextDef{26, TextAlign::Center, true, kWhite}};
+    p.sound = Box(At(0.5f, 0, 0, kSoundTop, 480, kTouch));
+    p.volume = {At(0.5f, 0.5f, 0, 0, 270, 60), kDarkPanelLook,
+                TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     p.quieter = Button(At(0, 0.5f, 0, 0, kTouch, kTouch));
     p.louder = Button(At(1, 0.5f, 0, 0, kTouch, kTouch));
     // Landscape: under the badges. Portrait: beside the registered name.

@@ -131,7 +131,8 @@ class PhoneLayoutTest : public WindowTest {
             }
     }
 
-    // Every text shown under `root` with something to say is at least a phone's 16 pixels.
+    // Every text shown under `root` with something to say, and every input field, is at least a
+    // phone's 16 pixels.
     void ExpectTextReadable(const engine::UiTree& tree, const SceneObject& root) {
         const float w = static_cast<float>(window_->DrawableWidth());
         const float h = static_cast<float>(window_->DrawableHeight());
@@ -140,13 +141,15 @@ class PhoneLayoutTest : public WindowTest {
         for (const engine::UiNode& node : tree.nodes()) {
             if (node.object != &root && !IsAncestor(root, *node.object)) continue;
             const TextLabel* label = engine::EnabledComponentOf<TextLabel>(*node.object);
-            if (!label || label->PlainText().empty()) continue;
+            const InputField* field = engine::EnabledComponentOf<InputField>(*node.object);
+            if (!field && (!label || label->PlainText().empty())) continue;
             const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
             const float size =
                 (style ? style->FontSizeFor(node.portrait) : TextStyle::kDefaultFontSize) *
                 node.scale;
-            EXPECT_GE(size, floor) << PathOf(*node.object) << " \"" << label->PlainText()
-                                   << "\" is drawn " << size << " pixels high";
+            EXPECT_GE(size, floor)
+                << PathOf(*node.object) << " \"" << (label ? label->PlainText() : field->text())
+                << "\" is drawn " << size << " pixels high";
             ++checked;
         }
         EXPECT_GT(checked, 0) << "no text under " << PathOf(root);
@@ -272,7 +275,9 @@ const IslandState kIslandStates[] = {
     {"walking", {"Canvas/JoystickPanel"}},
     {"at the guide", {"Canvas/JoystickPanel", "Canvas/GuidePrompt"}},
     {"at the teacher", {"Canvas/JoystickPanel", "Canvas/TeacherPrompt"}},
-    {"in the shop's zone", {"Canvas/JoystickPanel", "Canvas/ShopZone"}},
+    {"in the shop's zone",
+     {"Canvas/JoystickPanel", "Canvas/ShopZone", "Canvas/ShopZone/ShopText",
+      "Canvas/ShopZone/ShopButton", "Canvas/ShopZone/ChatShopButton"}},
     {"at the gate", {"Canvas/JoystickPanel", "Canvas/LevelGate"}},
     {"choosing a level", {"Canvas/QuizPanel", "Canvas/TeacherPrompt"}},
     {"choosing a level at the gate", {"Canvas/QuizPanel", "Canvas/LevelGate"}},
@@ -316,6 +321,7 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
         Object(std::string(panel) + "/Summary").GetComponent<TextLabel>()->SetText(figures);
         Object(std::string(panel) + "/Review").GetComponent<TextLabel>()->SetText(review);
     }
+    Object("Canvas/PlayerName").GetComponent<TextLabel>()->SetText("Andi#4821");
     for (const ScreenSize size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Resize(size);
@@ -325,8 +331,17 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
             for (const char* panel : state.shown) Show(panel, true);
             const engine::UiTree tree = Layout();
             ExpectControlsFit(tree, 12);
+            // What a player reads: the open panels and the status on the screen's edges (the
+            // frame rate is for the developer and stays small).
+            for (const std::string panel : state.shown) {
+                // The joystick has no text; the gate's rows show theirs once the player is at it.
+                if (panel == "Canvas/JoystickPanel" || panel == "Canvas/LevelGate") continue;
+                ExpectTextReadable(tree, Object(panel));
+                ExpectTextInside(tree, Object(panel));
+            }
+            for (const char* hud : {"Canvas/CoinText", "Canvas/PlayerName"})
+                ExpectTextReadable(tree, Object(hud));
             if (Object("Canvas/QuizPanel").activeInScene()) {
-                ExpectTextReadable(tree, Object("Canvas/QuizPanel"));
                 // The level row's locks and the end panels' figures and review.
                 ExpectTextInside(tree, Object("Canvas/QuizPanel/Levels"));
                 for (const char* panel :
