@@ -6,9 +6,10 @@
 namespace qw {
 
 namespace {
-void ShowImages(SceneObject& object, bool shown) {
+void ShowDrawing(SceneObject& object, bool shown) {
     if (Image* image = object.GetComponent<Image>()) image->SetEnabled(shown);
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) ShowImages(object.Child(i), shown);
+    if (TextLabel* label = object.GetComponent<TextLabel>()) label->SetEnabled(shown);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) ShowDrawing(object.Child(i), shown);
 }
 }  // namespace
 
@@ -23,7 +24,7 @@ void HiddenBehindModal::OnDisabled() {
 void HiddenBehindModal::SetHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
-    ShowImages(sceneObject(), !hidden);
+    ShowDrawing(sceneObject(), !hidden);
 }
 
 }  // namespace qw

@@ -4,9 +4,10 @@
 
 namespace qw {
 
-// Leaves the pictures of its object and of everything under it undrawn while a shown modal panel
-// stands in front of it: a control that takes no input then (the on-screen joystick) shows
-// neither through the dimmed layer nor between the panel's own controls. Only the images go;
+// Leaves the pictures and texts of its object and of everything under it undrawn while a shown
+// modal panel stands in front of it: a control that takes no input then (the on-screen joystick)
+// shows neither through the dimmed layer nor between the panel's own controls, and a label that
+// would peek out from under a panel (the registered name) goes with it. Only the drawing goes;
 // whether the objects are shown stays with whoever shows and hides them.
 class HiddenBehindModal : public Component {
   public:

@@ -23,7 +23,8 @@ using P = UiPlacement;
 // Landscape: the question view in the middle and the zones' controls in a column at each side
 // share the width: with 16 + 240 + 4 reference pixels a side, they stay apart on any landscape
 // screen. The top 120 pixels hold the status (coins, health, badges, pause), the left column the
-// gate over the joystick, the right one the characters' prompts or the shop's zone.
+// gate over the joystick (and, over both while the quiz is open, the quiz's levels, Stop and
+// Back), the right one the characters' prompts or the shop's zone.
 constexpr float kGamePanelWidth = 760;
 constexpr float kSideMargin = 16, kSideWidth = 240;
 constexpr float kSideTop = 192;  // under the pause button
@@ -120,20 +121,17 @@ void AddQuiz(IslandLayout& l) {
     l.score = {At(0.5f, 0, 185, 20, 220, 52), kDarkPanelLook, kHud};
     l.score.portrait = At(1, 0, -kSafeMargin, kPortraitQuizTop, 230, 52);
 
-    // Landscape: one row along the bottom between the side columns, the three levels, then
-    // Stop and Back. Portrait: the levels in a row of their own over Stop and Back. The levels'
-    // row is taller than a finger needs: a locked level's three lines of text fill it.
-    constexpr float kLevelWidth = 150, kEndWidth = 120, kGap = 8;
-    constexpr float kRowWidth = 3 * kLevelWidth + 2 * kEndWidth + 4 * kGap;
-    constexpr float rowLeft = -kRowWidth / 2;
-    constexpr float levelsWidth = 3 * kLevelWidth + 2 * kGap;
-    l.levels = Box(At(0.5f, 1, rowLeft + levelsWidth / 2, -12, levelsWidth, kLevelRow));
+    // Landscape: the left column, the three levels one over the other and Stop and Back side by
+    // side under them, leaving the question view the screen's height. Portrait: the levels in a
+    // row of their own over Stop and Back. A level is taller than a finger needs: a locked
+    // level's three lines of text fill it.
+    constexpr float kGap = 8, kLevelsHeight = 3 * kLevelRow + 2 * kGap;
+    l.levels = Box(At(0, 0, kSideMargin, kPanelTop, kSideWidth, kLevelsHeight));
     constexpr float kPortraitLevel = (kPortraitWidth - 2 * 12) / 3;
     l.levels.portrait =
         At(0.5f, 1, 0, -kPortraitBottom - kTouch - kPortraitRowGap, kPortraitWidth, kLevelRow);
     for (int i = 0; i < kLevelCount; ++i) {
-        l.level[i] = Button(
-            At(0, 0, (kLevelWidth + kGap) * static_cast<float>(i), 0, kLevelWidth, kLevelRow));
+        l.level[i] = Button(P::Row(0, (kLevelRow + kGap) * static_cast<float>(i), kLevelRow));
         l.level[i].box.portrait =
             At(0, 0, (kPortraitLevel + 12) * static_cast<float>(i), 0, kPortraitLevel, kLevelRow);
     }
@@ -151,29 +149,48 @@ void AddQuiz(IslandLayout& l) {
                         TextDef{kMinTextSize, TextAlign::Left, true, kGold}};
     l.levelLockText = {At(0.5f, 0, 0, 44, 146, 2 * kLine), std::nullopt,
                        TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
-    const float stopX = rowLeft + levelsWidth + kGap + kEndWidth / 2;
-    l.stop = Button(At(0.5f, 1, stopX, -12, kEndWidth, kLevelRow), kStopLook);
+    constexpr float kEndTop = kPanelTop + kLevelsHeight + 12, kEndWidth = (kSideWidth - kGap) / 2;
+    l.stop = Button(At(0, 0, kSideMargin, kEndTop, kEndWidth, kTouch), kStopLook);
     l.stop.box.portrait = At(0.5f, 1, -150, -kPortraitBottom, 280, kTouch);
-    l.quizBack = Button(At(0.5f, 1, stopX + kEndWidth + kGap, -12, kEndWidth, kLevelRow));
+    l.quizBack = Button(At(0, 0, kSideMargin + kEndWidth + kGap, kEndTop, kEndWidth, kTouch));
     l.quizBack.box.portrait = At(0.5f, 1, 150, -kPortraitBottom, 280, kTouch);
 
     // Landscape: the question over the picture over a 2 × 2 grid of options, between the status
     // row and the bottom row. Portrait: the full width, the options in one column.
-    constexpr float kGamePanelTop = 80, kGamePanelHeight = 720 - kGamePanelTop - kLevelRow - 24;
+    constexpr float kGamePanelTop = 80, kGamePanelHeight = 720 - kGamePanelTop - 12;
     l.gamePanel = {At(0.5f, 0, 0, kGamePanelTop, kGamePanelWidth, kGamePanelHeight), kDarkPanelLook,
                    std::nullopt};
     constexpr float kPortraitPanelTop = kPortraitQuizTop + 60;
     constexpr float kPortraitPanelHeight = 1280 - kPortraitPanelTop - kPortraitBottom -
                                            (kTouch + kPortraitRowGap) -
                                            (kLevelRow + kPortraitRowGap);
-    l.gamePanel.portrait = At(0.5f, 0, 0, kPortraitPanelTop, kPortraitWidth, kPortraitPanelHeight);
-    l.question = {At(0.5f, 0, 0, 12, 720, 84), std::nullopt,
+    // On a screen taller than the reference it grows down to the level row, which stays at the
+    // bottom, so no world shows between them.
+    l.gamePanel.portrait = P{{0, 0},
+                             {1, 1},
+                             {kSafeMargin, kPortraitPanelTop},
+                             {-kSafeMargin, kPortraitPanelTop + kPortraitPanelHeight - 1280}};
+    // Landscape: four lines of question, portrait three.
+    constexpr float kQuestionHeight = 4 * kLine + 6;
+    l.question = {At(0.5f, 0, 0, 8, 720, kQuestionHeight), std::nullopt,
                   TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
-    l.question.portrait = At(0.5f, 0, 0, 8, kPortraitWidth - 32, 114);
+    // Portrait: three lines of question on the reference; on a taller screen, a quarter of the
+    // height the panel gains goes to the question.
+    constexpr float kGrowth = 0.25f, kPortraitQuestionBottom = 122;
+    constexpr float kGrowthBase = kGrowth * kPortraitPanelHeight;
+    l.question.portrait =
+        P{{0, 0}, {1, kGrowth}, {16, 8}, {-16, kPortraitQuestionBottom - kGrowthBase}, {0.5f, 0}};
     // The pictures of the quiz content are 800 × 500.
-    constexpr float kMediaHeight = kGamePanelHeight - 12 - 84 - 2 * kTouch - 8 - 16 - 16;
-    l.media = Box(At(0.5f, 0, 0, 100, kMediaHeight * 1.6f, kMediaHeight));
-    l.media.portrait = At(0.5f, 0, 0, 126, 320, 200);
+    constexpr float kMediaTop = 8 + kQuestionHeight + 4;
+    constexpr float kMediaHeight = kGamePanelHeight - kMediaTop - 8 - (2 * kTouch + 8) - 16;
+    l.media = Box(At(0.5f, 0, 0, kMediaTop, kMediaHeight * 1.6f, kMediaHeight));
+    // The picture keeps its size and stays midway between the question and the options.
+    constexpr float kMediaGrowth = 0.6f, kMediaBase = kMediaGrowth * kPortraitPanelHeight;
+    l.media.portrait = P{{0.5f, kMediaGrowth},
+                         {0.5f, kMediaGrowth},
+                         {-160, kPortraitQuestionBottom + 4 - kMediaBase},
+                         {160, kPortraitQuestionBottom + 4 + 200 - kMediaBase},
+                         {0.5f, 0}};
     l.mediaPicture = Box(P::Fill());
     l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * kTouch + 8));
     constexpr float kOptionGap = 6;
@@ -361,7 +378,8 @@ void AddEconomy(IslandLayout& l) {
 
 void AddOnline(IslandLayout& l) {
     const TextDef onLight{kMinTextSize, TextAlign::Center, false, kInk};
-    // Under the badges, left of the pause button; portrait, clear of the longest health bar.
+    // Under the badges, left of the pause button; portrait, clear of the longest health bar. Not
+    // drawn while a modal panel is open (landscape, the question view covers part of its place).
     l.playerName = {At(1, 0, -20 - kTouch - 12, 84, 250, 52), kDarkPanelLook,
                     TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     l.playerName.portrait = At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, 250, 52);

@@ -4,6 +4,7 @@
 #include "online/LeaderboardController.h"
 #include "online/NameEntryGate.h"
 #include "online/TeksInput.h"
+#include "world/HiddenBehindModal.h"
 
 namespace qw::island {
 
@@ -37,6 +38,7 @@ TeksInput& BuildNameScreen(Scene& scene, SceneObject& canvas, const Art& art,
         MakeLabel(panel, "ResultText", "4 to 8 letters, no spaces", l.nameResult, kit.art);
     screen.InputNama = panel;
     screen.printvalid = MakeLabel(canvas, "PlayerName", "", l.playerName, kit.art);
+    screen.printvalid->sceneObject().AddComponent<HiddenBehindModal>();
     return screen;
 }
 

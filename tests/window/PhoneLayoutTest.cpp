@@ -133,7 +133,8 @@ class PhoneLayoutTest : public WindowTest {
 
     // Every text shown under `root` with something to say, and every input field, is at least a
     // phone's 16 pixels.
-    void ExpectTextReadable(const engine::UiTree& tree, const SceneObject& root) {
+    void ExpectTextReadable(const engine::UiTree& tree, const SceneObject& root,
+                            bool mustHaveText = true) {
         const float w = static_cast<float>(window_->DrawableWidth());
         const float h = static_cast<float>(window_->DrawableHeight());
         const float floor = PhonePixels(16, w, h) - 0.5f;
@@ -152,7 +153,9 @@ class PhoneLayoutTest : public WindowTest {
                 << "\" is drawn " << size << " pixels high";
             ++checked;
         }
-        EXPECT_GT(checked, 0) << "no text under " << PathOf(root);
+        if (mustHaveText) {
+            EXPECT_GT(checked, 0) << "no text under " << PathOf(root);
+        }
     }
 
     // Where the text of a laid-out label is drawn, as the window lays it out: its lines' extent.
@@ -339,8 +342,9 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
                 ExpectTextReadable(tree, Object(panel));
                 ExpectTextInside(tree, Object(panel));
             }
+            // (The registered name is not drawn while a modal panel is open.)
             for (const char* hud : {"Canvas/CoinText", "Canvas/PlayerName"})
-                ExpectTextReadable(tree, Object(hud));
+                ExpectTextReadable(tree, Object(hud), false);
             if (Object("Canvas/QuizPanel").activeInScene()) {
                 // The level row's locks and the end panels' figures and review.
                 ExpectTextInside(tree, Object("Canvas/QuizPanel/Levels"));
@@ -383,6 +387,8 @@ TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
         EXPECT_EQ(drawn(), modal ? 0 : 2);
         EXPECT_EQ(Object("Canvas/JoystickPanel").GetComponent<HiddenBehindModal>()->hidden(),
                   modal);
+        // The registered name, which the question view would half cover, goes with it.
+        EXPECT_EQ(Object("Canvas/PlayerName").GetComponent<TextLabel>()->enabled(), !modal);
         Show(panel, false);
     }
     Step(1);
@@ -413,6 +419,7 @@ TEST_F(PhoneLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
         engine::UiTree tree = Layout();
         ExpectControlsFit(tree, 12);
         ExpectTextReadable(tree, quiz);
+        ExpectTextInside(tree, quiz);
 
         const float w = static_cast<float>(size.width);
         const ScreenRect panel = RectOf(tree, Object("Canvas/QuizPanel/GamePanel"));
