@@ -16,7 +16,6 @@ const Look kClearLook{std::nullopt, kClear, kClear};
 const TextDef kCaption{kMinTextSize, TextAlign::Center, true, kWhite};
 const TextDef kHud{kMinTextSize, TextAlign::Center, true, kWhite};
 const TextDef kTitleOnLight{kMinTextSize, TextAlign::Center, true, kInk};
-const TextDef kSmallCaption{26, TextAlign::Center, true, kWhite};
 
 using P = UiPlacement;
 
@@ -188,13 +187,13 @@ void AddQuiz(IslandLayout& l) {
     constexpr float kMediaGrowth = 0.6f, kMediaBase = kMediaGrowth * kPortraitPanelHeight;
     l.media.portrait = P{{0.5f, kMediaGrowth},
                          {0.5f, kMediaGrowth},
-                         {-160, kPortraitQuestionBottom + 4 - kMediaBase},
-                         {160, kPortraitQuestionBottom + 4 + 200 - kMediaBase},
+                         {-160, kPortraitQuestionBottom + 2 - kMediaBase},
+                         {160, kPortraitQuestionBottom + 2 + 200 - kMediaBase},
                          {0.5f, 0}};
     l.mediaPicture = Box(P::Fill());
     l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * kTouch + 8));
-    constexpr float kOptionGap = 6;
-    l.options.portrait = At(0.5f, 1, 0, -8, kPortraitWidth - 32, 4 * kTouch + 3 * kOptionGap);
+    constexpr float kOptionGap = 4;
+    l.options.portrait = At(0.5f, 1, 0, -6, kPortraitWidth - 32, 4 * kTouch + 3 * kOptionGap);
     // Light cards with dark text: the quiz tints them with its answer colours.
     const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
     const TextDef option{kMinTextSize, TextAlign::Center, true, kInk};
@@ -222,7 +221,8 @@ void AddQuiz(IslandLayout& l) {
     l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, kCaption);
     l.soundCaption = {At(0.5f, 0, 0, 100, 700, kMediaHeight - 100), std::nullopt,
                       TextDef{kMinTextSize, TextAlign::Top, false, kGold}};
-    l.soundCaption.portrait = At(0.5f, 0, 0, 98, kPortraitWidth - 32, 108);
+    // Portrait: three lines of caption between the speaker and the options.
+    l.soundCaption.portrait = At(0.5f, 0, 0, 96, kPortraitWidth - 32, 3 * kLine);
 
     // The title, what happened, the wrong answers with the right ones and their page buttons,
     // and the two buttons. The review's box holds the same lines of the same length on either
@@ -360,20 +360,25 @@ void AddEconomy(IslandLayout& l) {
     // play buttons open. Portrait: at the bottom right, with room for its notice under it. A
     // level's buy button goes once the level is bought and its play button comes after that, so
     // the two share a place.
-    constexpr float kRow = kTouch + 6;
-    l.gate = Box(At(0, 0, kSideMargin, 124, kSideWidth, 52 + 6 + 3 * kRow));
-    l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - 48, 300, 52 + 6 + 3 * kRow);
-    l.gateTitle = {P::Row(0, 0, 52), kDarkPanelLook, TextDef{24, TextAlign::Center, true, kWhite}};
+    // Wider than the side column, so a level's price reads on two lines beside its buy button;
+    // while the quiz is open over it, the quiz's own column and question view cover it.
+    constexpr float kRow = kTouch + 6, kGateWidth = 360;
+    constexpr float kGateHeight = 52 + 6 + 3 * kRow;
+    l.gate = Box(At(0, 0, kSideMargin, 124, kGateWidth, kGateHeight));
+    l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - 56, 400, kGateHeight);
+    l.gateTitle = {P::Row(0, 0, 52), kDarkPanelLook,
+                   TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     for (int i = 0; i < kLevelCount; ++i) {
         const float row = 58 + kRow * static_cast<float>(i);
         l.levelText[i] = {P{{0, 0}, {1, 0}, {0, row}, {-kTouch - 8, row + kTouch}}, kDarkPanelLook,
-                          TextDef{20, TextAlign::Center, true, kWhite, 22.0f}};
-        l.buyLevel[i] = Button(At(1, 0, 0, row, kTouch, kTouch), kButtonLook, kSmallCaption);
+                          TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
+        l.buyLevel[i] = Button(At(1, 0, 0, row, kTouch, kTouch), kButtonLook, kCaption);
         // The level's text goes when it is bought: its play button takes the whole row.
-        l.playLevel[i] = Button(P::Row(0, row, kTouch), kButtonLook, kSmallCaption);
+        l.playLevel[i] = Button(P::Row(0, row, kTouch), kButtonLook, kCaption);
     }
-    l.gateNotEnoughCoins = {P::Row(1, 4, 44), kDarkPanelLook,
-                            TextDef{22, TextAlign::Center, true, kGold}};
+    // Under the gate's rows.
+    l.gateNotEnoughCoins = {P{{0, 1}, {1, 1}, {0, 4}, {0, 4 + 46}}, kDarkPanelLook,
+                            TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
 }
 
 void AddOnline(IslandLayout& l) {

@@ -281,7 +281,11 @@ const IslandState kIslandStates[] = {
     {"in the shop's zone",
      {"Canvas/JoystickPanel", "Canvas/ShopZone", "Canvas/ShopZone/ShopText",
       "Canvas/ShopZone/ShopButton", "Canvas/ShopZone/ChatShopButton"}},
-    {"at the gate", {"Canvas/JoystickPanel", "Canvas/LevelGate"}},
+    {"at the gate",
+     {"Canvas/JoystickPanel", "Canvas/LevelGate", "Canvas/LevelGate/ButtonText",
+      "Canvas/LevelGate/Level1Text", "Canvas/LevelGate/Level2Text", "Canvas/LevelGate/Level3Text",
+      "Canvas/LevelGate/BuyLevel1Button", "Canvas/LevelGate/BuyLevel2Button",
+      "Canvas/LevelGate/BuyLevel3Button", "Canvas/LevelGate/NotEnoughCoinsText"}},
     {"choosing a level", {"Canvas/QuizPanel", "Canvas/TeacherPrompt"}},
     {"choosing a level at the gate", {"Canvas/QuizPanel", "Canvas/LevelGate"}},
     {"shop", {"Canvas/ShopCanvas", "Canvas/ShopZone"}},
@@ -337,8 +341,7 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
             // What a player reads: the open panels and the status on the screen's edges (the
             // frame rate is for the developer and stays small).
             for (const std::string panel : state.shown) {
-                // The joystick has no text; the gate's rows show theirs once the player is at it.
-                if (panel == "Canvas/JoystickPanel" || panel == "Canvas/LevelGate") continue;
+                if (panel == "Canvas/JoystickPanel") continue;  // no text
                 ExpectTextReadable(tree, Object(panel));
                 ExpectTextInside(tree, Object(panel));
             }
