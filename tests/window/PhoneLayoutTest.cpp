@@ -359,6 +359,37 @@ TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
     }
 }
 
+// Every page of a review of all the content's questions, missed in the order they are written,
+// is drawn inside the review's box and clear of the panel's buttons on every screen.
+TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
+    static const QuizContent content = LoadQuizContent("content/quiz");
+    const std::filesystem::path art = std::filesystem::absolute("content/art");
+    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
+    Step(2);
+    const GameSummary& summary = *SceneManager::ActiveScene().FindObjectOfType<GameSummary>();
+    std::vector<Question> missed;
+    for (const auto& category : content.categories)
+        for (const Question& q : category->questions) missed.push_back(q);
+    for (const char* panel : kIslandPanels) Show(panel, false);
+    Show("Canvas/QuizPanel", true);
+    Show("Canvas/QuizPanel/GameOverPanel", true);
+    SceneObject& panel = Object("Canvas/QuizPanel/GameOverPanel");
+    TextLabel& review = *Object("Canvas/QuizPanel/GameOverPanel/Review").GetComponent<TextLabel>();
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (std::size_t first = 0; first < missed.size();) {
+            const std::size_t length = GameSummary::PageLength(
+                missed, first, summary.reviewLength, summary.reviewColumns, summary.reviewLines);
+            SCOPED_TRACE("from question " + std::to_string(first + 1));
+            review.SetText(GameSummary::ReviewText(missed, first, length, summary.reviewColumns,
+                                                   summary.reviewLines));
+            ExpectTextInside(Layout(), panel);
+            first += length;
+        }
+    }
+}
+
 // The joystick takes no drag behind a modal panel, so it does not show there either: not through
 // the dimmed layer, nor between the quiz panel's rows in portrait. Beside controls that are not
 // modal (the gate's) it stays, and it is back once the modal panel closes.
