@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "engine/window/SpriteAtlas.h"
+#include "engine/window/SpriteTextures.h"
+
 namespace qw::engine {
 
 namespace {
@@ -13,13 +16,7 @@ constexpr int kPadding = 1;  // keeps linear filtering from bleeding between gly
 }  // namespace
 
 GlyphAtlas::GlyphAtlas() {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    texture_ = NewAtlasPage(kSize);
     whiteUv_ = (kWhitePatch / 2.0f) / kSize;
     Clear();
 }
@@ -58,7 +55,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Find(Font& font, bool bold, char32_t codepo
         shelfY_ += shelfHeight_ + kPadding;
         shelfHeight_ = 0;
     }
-    if (w > kSize || shelfY_ + h > kSize) {
+    if (w > kSize || shelfY_ + h > pictureTop_) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -75,6 +72,43 @@ const GlyphAtlas::Entry* GlyphAtlas::Find(Font& font, bool bold, char32_t codepo
     shelfX_ += w + kPadding;
     shelfHeight_ = std::max(shelfHeight_, h);
     return &entries_.emplace(key, entry).first->second;
+}
+
+const GlyphAtlas::Entry* GlyphAtlas::FindPicture(const std::string& path) {
+    if (auto it = pictures_.find(path); it != pictures_.end())
+        return it->second.width > 0 ? &it->second : nullptr;
+    Entry& entry = pictures_[path];
+    entry = {};
+    SDL_Surface* surface = LoadPicture(path);
+    if (!surface) return nullptr;
+    const int w = surface->w, h = surface->h;
+    const int cellW = AtlasCellSide(w), cellH = AtlasCellSide(h);
+    if (pictureX_ + cellW > kSize) {
+        pictureX_ = 0;
+        pictureBase_ -= pictureHeight_;
+        pictureHeight_ = 0;
+    }
+    // Below the glyphs' lowest shelf, on whole cells.
+    const int y = pictureBase_ - cellH;
+    if (cellW > kSize || y < shelfY_ + shelfHeight_) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    WriteAtlasCell(pictureX_, y, w, h, static_cast<const std::uint8_t*>(surface->pixels),
+                   surface->pitch);
+    SDL_FreeSurface(surface);
+    const float s = static_cast<float>(kSize);
+    entry = {(pictureX_ + kAtlasGutter) / s,
+             (y + kAtlasGutter) / s,
+             (pictureX_ + kAtlasGutter + w) / s,
+             (y + kAtlasGutter + h) / s,
+             w,
+             h};
+    pictureX_ += cellW;
+    pictureHeight_ = std::max(pictureHeight_, cellH);
+    pictureTop_ = std::min(pictureTop_, y);
+    return &entry;
 }
 
 }  // namespace qw::engine

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "engine/window/Font.h"
 
-// One texture holding every glyph the UI has drawn (white, with coverage in alpha) and a white
-// patch for plain rectangles, so panels and text share a texture and batch together.
+// One texture holding every glyph the UI has drawn (white, with coverage in alpha), a white
+// patch for plain rectangles and the UI's pictures, so panels, pictures and text share a texture
+// and batch together. Glyphs fill shelves from the top, pictures from the bottom, each picture in
+// a cell with its own mip levels as in a SpriteAtlas (glyphs and the patch are drawn at their own
+// size, so their level 0 is what shows).
 namespace qw::engine {
 
 class GlyphAtlas {
@@ -32,13 +36,21 @@ class GlyphAtlas {
     // The glyph of `font` in the atlas, drawn into it on first use. nullptr when it is full: the
     // caller draws what it has gathered, calls Clear and asks again.
     const Entry* Find(Font& font, bool bold, char32_t codepoint);
+    // Forgets the glyphs; the pictures stay.
     void Clear();
+    // The picture at `path`, loaded into the atlas on first use; nullptr when it cannot be
+    // loaded or has no room left (the caller draws it from a texture of its own).
+    const Entry* FindPicture(const std::string& path);
 
   private:
     unsigned texture_ = 0;
     float whiteUv_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::unordered_map<std::uint64_t, Entry> entries_;
+    // The pictures' shelf runs along y = pictureBase_ upwards; pictureTop_ is the highest row
+    // they take.
+    int pictureX_ = 0, pictureBase_ = kSize, pictureHeight_ = 0, pictureTop_ = kSize;
+    std::unordered_map<std::string, Entry> pictures_;  // width 0: not in the atlas
 };
 
 }  // namespace qw::engine

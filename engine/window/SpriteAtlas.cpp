@@ -10,11 +10,6 @@
 namespace qw::engine {
 
 namespace {
-// Cells start on multiples of this, so each mip level's cell starts on a whole texel.
-constexpr int kAlign = 1 << SpriteAtlas::kLevels;
-// Repeated edge pixels on every side: one texel still at the last level.
-constexpr int kGutter = kAlign;
-
 int RoundUp(int v, int to) {
     return (v + to - 1) / to * to;
 }
@@ -37,6 +32,50 @@ std::vector<std::uint8_t> Halve(const std::vector<std::uint8_t>& pixels, int wid
     return half;
 }
 }  // namespace
+
+int AtlasCellSide(int pixels) {
+    return RoundUp(pixels + 2 * kAtlasGutter, kAtlasAlign);
+}
+
+unsigned NewAtlasPage(int size) {
+    unsigned texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels);
+    for (int level = 0; level <= kAtlasLevels; ++level)
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size >> level, size >> level, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    return texture;
+}
+
+void WriteAtlasCell(int x, int y, int width, int height, const std::uint8_t* rgba, int pitch) {
+    const int cellW = AtlasCellSide(width), cellH = AtlasCellSide(height);
+    // The picture with its edges repeated into the gutter, as clamping repeats them.
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(cellW) * cellH * 4);
+    for (int cy = 0; cy < cellH; ++cy) {
+        const int sy = std::clamp(cy - kAtlasGutter, 0, height - 1);
+        const std::uint8_t* row = rgba + static_cast<std::size_t>(sy) * pitch;
+        for (int cx = 0; cx < cellW; ++cx) {
+            const int sx = std::clamp(cx - kAtlasGutter, 0, width - 1);
+            std::copy_n(row + sx * 4, 4, &cell[(static_cast<std::size_t>(cy) * cellW + cx) * 4]);
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (int level = 0, w = cellW, h = cellH;; ++level) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, x >> level, y >> level, w, h, GL_RGBA,
+                        GL_UNSIGNED_BYTE, cell.data());
+        if (level == kAtlasLevels) break;
+        cell = Halve(cell, w, h);
+        w /= 2;
+        h /= 2;
+    }
+}
 
 SpriteAtlas::~SpriteAtlas() {
     for (Page& page : pages_) glDeleteTextures(1, &page.texture);
@@ -62,24 +101,13 @@ const SpriteAtlas::Entry& SpriteAtlas::Add(const std::string& name, int width, i
 SpriteAtlas::Page& SpriteAtlas::NewPage(int size) {
     Page& page = pages_.emplace_back();
     page.size = size;
-    glGenTextures(1, &page.texture);
-    glBindTexture(GL_TEXTURE_2D, page.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels);
-    for (int level = 0; level <= kLevels; ++level)
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size >> level, size >> level, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
+    page.texture = NewAtlasPage(size);
     return page;
 }
 
 SpriteAtlas::Entry SpriteAtlas::Place(int width, int height, const std::uint8_t* rgba, int pitch) {
     if (width <= 0 || height <= 0) return {};
-    const int cellW = RoundUp(width + 2 * kGutter, kAlign);
-    const int cellH = RoundUp(height + 2 * kGutter, kAlign);
+    const int cellW = AtlasCellSide(width), cellH = AtlasCellSide(height);
 
     // The first page with room on its current shelf or below it; a picture too large for a page
     // gets one of its own size.
@@ -100,34 +128,15 @@ SpriteAtlas::Entry SpriteAtlas::Place(int width, int height, const std::uint8_t*
     page->shelfX += cellW;
     page->shelfHeight = std::max(page->shelfHeight, cellH);
 
-    // The cell: the picture with its edges repeated into the gutter, as clamping repeats them.
-    std::vector<std::uint8_t> cell(static_cast<std::size_t>(cellW) * cellH * 4);
-    for (int cy = 0; cy < cellH; ++cy) {
-        const int sy = std::clamp(cy - kGutter, 0, height - 1);
-        const std::uint8_t* row = rgba + static_cast<std::size_t>(sy) * pitch;
-        for (int cx = 0; cx < cellW; ++cx) {
-            const int sx = std::clamp(cx - kGutter, 0, width - 1);
-            std::copy_n(row + sx * 4, 4, &cell[(static_cast<std::size_t>(cy) * cellW + cx) * 4]);
-        }
-    }
     glBindTexture(GL_TEXTURE_2D, page->texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    for (int level = 0, w = cellW, h = cellH;; ++level) {
-        glTexSubImage2D(GL_TEXTURE_2D, level, x >> level, y >> level, w, h, GL_RGBA,
-                        GL_UNSIGNED_BYTE, cell.data());
-        if (level == kLevels) break;
-        cell = Halve(cell, w, h);
-        w /= 2;
-        h /= 2;
-    }
+    WriteAtlasCell(x, y, width, height, rgba, pitch);
 
     const float s = static_cast<float>(page->size);
     return {page->texture,
-            (x + kGutter) / s,
-            (y + kGutter) / s,
-            (x + kGutter + width) / s,
-            (y + kGutter + height) / s,
+            (x + kAtlasGutter) / s,
+            (y + kAtlasGutter) / s,
+            (x + kAtlasGutter + width) / s,
+            (y + kAtlasGutter + height) / s,
             width,
             height};
 }

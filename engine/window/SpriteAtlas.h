@@ -13,11 +13,25 @@
 // context to be current.
 namespace qw::engine {
 
+// The last mip level a page has; a picture drawn smaller than 1/2^kAtlasLevels of its size
+// samples that level.
+inline constexpr int kAtlasLevels = 4;
+// Cells start on multiples of this, so each mip level's cell starts on a whole texel.
+inline constexpr int kAtlasAlign = 1 << kAtlasLevels;
+// Repeated edge pixels on every side of a picture: one texel still at the last level.
+inline constexpr int kAtlasGutter = kAtlasAlign;
+
+// The side of the cell a picture side of `pixels` takes, gutters included.
+int AtlasCellSide(int pixels);
+// A new page texture of `size` × `size` texels with its mip levels, bound, its texels unset.
+unsigned NewAtlasPage(int size);
+// Writes the picture (`width` × `height` RGBA pixels, rows `pitch` bytes apart, from the top)
+// with its gutter into the cell at (x, y), a multiple of kAtlasAlign, of the bound page, and the
+// cell's mip levels made from it.
+void WriteAtlasCell(int x, int y, int width, int height, const std::uint8_t* rgba, int pitch);
+
 class SpriteAtlas {
   public:
-    // The last mip level a page has; a picture drawn smaller than 1/2^kLevels of its size samples
-    // that level.
-    static constexpr int kLevels = 4;
     static constexpr int kPageSize = 2048;
 
     struct Entry {

@@ -46,34 +46,46 @@ void UiRenderer::Picture(const ScreenRect& rect, const Sprite& sprite, Color col
     fill = std::clamp(fill, 0.0f, 1.0f);
     ScreenRect shown = rect;
     shown.width = rect.width * fill;
-    const unsigned texture = sprite ? sprites_.Get(sprite->path) : 0;
-    if (!texture) {
+    // From the atlas, so pictures batch with text and panels; from a texture of their own when
+    // the atlas has no room.
+    TextureRect picture{0, 0, 0, 1, 1};
+    if (sprite) {
+        if (const GlyphAtlas::Entry* entry = atlas_.FindPicture(sprite->path))
+            picture = {atlas_.texture(), entry->u0, entry->v0, entry->u1, entry->v1};
+        else
+            picture.texture = sprites_.Get(sprite->path);
+    }
+    if (!picture.texture) {
         Fill(shown, color);
         return;
     }
     if (color.a <= 0 || shown.width <= 0 || shown.height <= 0) return;
     if (sprite->border > 0 && sprite->width > 0 && sprite->height > 0) {
         // A panel's shown part is a whole panel: a bar grows with its ends kept.
-        NineSlice(shown, texture, *sprite, color, scale);
+        NineSlice(shown, picture, *sprite, color, scale);
         return;
     }
-    batch_.Quad(texture, shown, 0, 0, fill, 1, color);
+    batch_.Quad(picture.texture, shown, picture.u0, picture.v0,
+                picture.u0 + (picture.u1 - picture.u0) * fill, picture.v1, color);
 }
 
-void UiRenderer::NineSlice(const ScreenRect& rect, unsigned texture, const SpriteAsset& sprite,
-                           Color color, float scale) {
+void UiRenderer::NineSlice(const ScreenRect& rect, const TextureRect& picture,
+                           const SpriteAsset& sprite, Color color, float scale) {
     const float border = static_cast<float>(sprite.border) * std::max(0.0f, scale);
     const float bx = std::min(border, rect.width / 2), by = std::min(border, rect.height / 2);
     const float ub = std::min(0.5f, static_cast<float>(sprite.border) / sprite.width);
     const float vb = std::min(0.5f, static_cast<float>(sprite.border) / sprite.height);
     const float xs[4] = {rect.x, rect.x + bx, rect.Right() - bx, rect.Right()};
     const float ys[4] = {rect.y, rect.y + by, rect.Bottom() - by, rect.Bottom()};
-    const float us[4] = {0, ub, 1 - ub, 1}, vs[4] = {0, vb, 1 - vb, 1};
+    // The slices' edges as fractions of the picture, then on its texture.
+    float us[4] = {0, ub, 1 - ub, 1}, vs[4] = {0, vb, 1 - vb, 1};
+    for (float& u : us) u = picture.u0 + (picture.u1 - picture.u0) * u;
+    for (float& v : vs) v = picture.v0 + (picture.v1 - picture.v0) * v;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                batch_.Quad(texture, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i],
-                            vs[j], us[i + 1], vs[j + 1], color);
+                batch_.Quad(picture.texture, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                            us[i], vs[j], us[i + 1], vs[j + 1], color);
 }
 
 void UiRenderer::Video(const ScreenRect& rect, const VideoPlayer& player) {

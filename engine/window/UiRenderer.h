@@ -76,8 +76,13 @@ class UiRenderer {
                                    const TextFormat& format, int pixelSize, Font& font,
                                    SameRuns&& same, SetRuns&& set);
     void DrawGlyphs(const TextLayoutResult& layout, Font& font, bool bold, float clipBottom);
-    void NineSlice(const ScreenRect& rect, unsigned texture, const SpriteAsset& sprite, Color color,
-                   float scale);
+    // A picture's texture and its rectangle on it.
+    struct TextureRect {
+        unsigned texture;
+        float u0, v0, u1, v1;
+    };
+    void NineSlice(const ScreenRect& rect, const TextureRect& picture, const SpriteAsset& sprite,
+                   Color color, float scale);
 
     QuadBatch batch_;
     FontSet fonts_;
