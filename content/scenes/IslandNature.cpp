@@ -35,7 +35,8 @@ constexpr int kTufts = 48, kBushes = 14;
 constexpr float kPlantsFrom = 2.5f, kPlantsTo = 15;
 constexpr float kPlantsInland = 4.5f;   // the sand ends about here
 constexpr float kPlantsOffPath = 0.5f;  // beyond a path's edge
-constexpr float kBushShadowWidth = 1.3f;
+// Shadows a little narrower than the plant, as under everything else that stands.
+constexpr float kBushShadowWidth = 1.3f, kTuftShadowWidth = 0.65f;
 // Room kept free round the characters, the hut and the arch.
 const Vector3 kKeptClear[] = {kGuidePosition,
                               kTeacherPosition,
@@ -100,10 +101,8 @@ void BuildPlants(Scene& scene, const Art& art) {
         SpriteLook& look = plant.AddComponent<SpriteLook>();
         look.pixelsPerUnit = isBush ? 115 : 120;
         look.foliage = true;
-        if (isBush) {
-            look.shadow = shadow;
-            look.shadowWidth = kBushShadowWidth;
-        }
+        look.shadow = shadow;
+        look.shadowWidth = isBush ? kBushShadowWidth : kTuftShadowWidth;
     }
 }
 
