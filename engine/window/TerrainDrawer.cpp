@@ -230,6 +230,7 @@ void TerrainDrawer::Upload(Mesh& mesh, const TerrainMeshData& data) {
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     mesh.indexCount = static_cast<int>(data.indices.size());
+    mesh.chunks = data.chunks;
     // The ground's extent on x and z, which a path mask covers; a new shape needs a new mask.
     ReleaseMask(mesh);
     mesh.lo = mesh.hi = {};
@@ -281,7 +282,7 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
             UpdateMask(mesh, look->paths);
         else if (mesh.pathMask)
             ReleaseMask(mesh);
-        DrawMesh(mesh, look);
+        DrawMesh(mesh, look, view);
     }
     // Meshes of terrains that are gone, hidden or switched off this frame.
     for (Mesh& mesh : meshes_)
@@ -294,8 +295,17 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
     }
 }
 
-void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
+void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look, const WorldView& view) {
     if (mesh.indexCount == 0) return;
+    // From the first chunk in view to the last: one draw call, which costs a software
+    // rasteriser more than the few chunks out of view between them.
+    std::uint32_t first = 0, end = 0;
+    for (const TerrainChunk& chunk : mesh.chunks) {
+        if (!view.MayShow(chunk.lo, chunk.hi)) continue;
+        if (end == 0) first = chunk.firstIndex;
+        end = chunk.firstIndex + chunk.indexCount;
+    }
+    if (end == 0) return;
     const unsigned ground = look && look->ground ? textures_.Get(look->ground->path) : 0;
     const unsigned shore = look && look->shore ? textures_.Get(look->shore->path) : 0;
     const unsigned path = look && look->path && mesh.pathMask ? textures_.Get(look->path->path) : 0;
@@ -324,7 +334,8 @@ void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look) {
     glUniform1i(program_[kHasSea], sea ? 1 : 0);
     glUniform1f(program_[kSeaLevel], sea ? look->seaLevel : 0.0f);
     glBindVertexArray(mesh.vertexArray);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
     ++drawCalls_;
 }
 

@@ -47,6 +47,7 @@ class TerrainDrawer {
         Key key;
         unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
+        std::vector<TerrainChunk> chunks{};
         bool seen = false;
         Vector2 lo{}, hi{};  // the ground's extent on world x and z
         // The paths' coverage over [maskOrigin, maskOrigin + maskSize], and the paths it shows.
@@ -60,7 +61,7 @@ class TerrainDrawer {
     static void Release(Mesh& mesh);
     static void ReleaseMask(Mesh& mesh);
     static void UpdateMask(Mesh& mesh, const std::vector<GroundPath>& paths);
-    void DrawMesh(const Mesh& mesh, const TerrainLook* look);
+    void DrawMesh(const Mesh& mesh, const TerrainLook* look, const WorldView& view);
 
     GlProgram program_;
     unsigned white_ = 0;

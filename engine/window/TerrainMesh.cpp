@@ -18,6 +18,23 @@ Vector3 Upwards(Vector3 n) {
     return n.y < 0 ? -n : n;
 }
 
+// Closes the chunk of the indices added since `firstIndex`, when there are any.
+void EndChunk(TerrainMeshData& mesh, std::size_t firstIndex) {
+    if (mesh.indices.size() == firstIndex) return;
+    TerrainChunk chunk;
+    chunk.firstIndex = static_cast<std::uint32_t>(firstIndex);
+    chunk.indexCount = static_cast<std::uint32_t>(mesh.indices.size() - firstIndex);
+    chunk.lo = chunk.hi = mesh.vertices[mesh.indices[firstIndex]].position;
+    for (std::size_t i = firstIndex; i < mesh.indices.size(); ++i) {
+        const Vector3 p = mesh.vertices[mesh.indices[i]].position;
+        chunk.lo = {std::min(chunk.lo.x, p.x), std::min(chunk.lo.y, p.y),
+                    std::min(chunk.lo.z, p.z)};
+        chunk.hi = {std::max(chunk.hi.x, p.x), std::max(chunk.hi.y, p.y),
+                    std::max(chunk.hi.z, p.z)};
+    }
+    mesh.chunks.push_back(chunk);
+}
+
 void AddQuad(TerrainMeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c,
              std::uint32_t d) {
     for (std::uint32_t i : {a, b, c, c, b, d}) mesh.indices.push_back(i);
@@ -49,15 +66,22 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
         }
     auto index = [&](int c, int r) { return static_cast<std::uint32_t>(r * columns + c); };
     auto hidden = [&](std::uint32_t i) { return mesh.vertices[i].position.y < hiddenBelow; };
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < columns; ++c) {
-            const std::uint32_t a = index(c, r), b = index(c + 1, r), d = index(c, r + 1),
-                                e = index(c + 1, r + 1);
-            if (hidden(a) && hidden(b) && hidden(d) && hidden(e)) continue;
-            AddQuad(mesh, a, b, d, e);
+    for (int r0 = 0; r0 + 1 < rows; r0 += kTerrainChunkCells)
+        for (int c0 = 0; c0 + 1 < columns; c0 += kTerrainChunkCells) {
+            const std::size_t first = mesh.indices.size();
+            for (int r = r0; r + 1 < rows && r < r0 + kTerrainChunkCells; ++r)
+                for (int c = c0; c + 1 < columns && c < c0 + kTerrainChunkCells; ++c) {
+                    const std::uint32_t a = index(c, r), b = index(c + 1, r), d = index(c, r + 1),
+                                        e = index(c + 1, r + 1);
+                    if (hidden(a) && hidden(b) && hidden(d) && hidden(e)) continue;
+                    AddQuad(mesh, a, b, d, e);
+                }
+            EndChunk(mesh, first);
         }
 
-    // The walls: each side of the grid, its top edge on the ground and its foot at skirtBottom.
+    // The walls: each side of the grid, its top edge on the ground and its foot at skirtBottom;
+    // none without a finite foot (no sea to stand in).
+    if (!std::isfinite(skirtBottom)) return;
     struct Side {
         int c0, r0, dc, dr, count;
         Vector3 outward;  // local
@@ -66,6 +90,7 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
                           {0, rows - 1, 1, 0, columns, {0, 0, 1}},
                           {0, 0, 0, 1, rows, {-1, 0, 0}},
                           {columns - 1, 0, 0, 1, rows, {1, 0, 0}}};
+    const std::size_t wallsFirst = mesh.indices.size();
     for (const Side& side : sides) {
         const Vector3 outward = Normalised(t.TransformDirection(side.outward), {0, 0, -1});
         const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
@@ -86,6 +111,7 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
         for (std::uint32_t i = 0; i + 1 < static_cast<std::uint32_t>(side.count); ++i)
             AddQuad(mesh, first + 2 * i, first + 2 * i + 2, first + 2 * i + 1, first + 2 * i + 3);
     }
+    EndChunk(mesh, wallsFirst);
 }
 
 void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile, float hiddenBelow,
@@ -118,6 +144,7 @@ TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSiz
         BuildHeightfield(terrain, t, tile, skirtBottom, hiddenBelow, mesh);
     else if (terrain.kind() == TerrainCollider3D::Kind::Mesh)
         BuildMesh(terrain, t, tile, hiddenBelow, mesh);
+    if (terrain.kind() == TerrainCollider3D::Kind::Mesh) EndChunk(mesh, 0);
     return mesh;
 }
 

@@ -19,15 +19,25 @@ struct TerrainVertex {
     float edgeDistance;
 };
 
+// A run of the mesh's indices and the box (world space) its triangles lie in, so a drawer can
+// leave out the parts outside the view.
+struct TerrainChunk {
+    std::uint32_t firstIndex = 0, indexCount = 0;
+    Vector3 lo, hi;
+};
+
 struct TerrainMeshData {
     std::vector<TerrainVertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<TerrainChunk> chunks;  // covering the indices in their order
 };
 
 // The ground of `terrain` as placed by its object's transform. A heightfield gets smooth normals
 // and, when `skirtBottom` is below it, walls from its outer edge down to that height so that it
 // does not float over the sea; a mesh gets one flat normal a triangle. Triangles that lie wholly
-// below `hiddenBelow` (the opaque sea drawn over them) are left out; their vertices stay.
+// below `hiddenBelow` (the opaque sea drawn over them) are left out; their vertices stay. A
+// heightfield's chunks are blocks of kTerrainChunkCells × kTerrainChunkCells cells and its walls.
+inline constexpr int kTerrainChunkCells = 8;
 TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
                                  float skirtBottom, float hiddenBelow = -INFINITY);
 

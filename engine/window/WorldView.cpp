@@ -89,4 +89,21 @@ std::optional<Vector2> WorldView::ToScreen(Vector3 point) const {
                    (1 - y) / 2 * static_cast<float>(height_)};
 }
 
+bool WorldView::MayShow(Vector3 lo, Vector3 hi) const {
+    // Per side of the clip volume (x, y, z against ±w), whether every corner lies beyond it.
+    bool beyond[6] = {true, true, true, true, true, true};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 c = viewProjection_.Transform(
+            {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+        const float axes[3] = {c.x, c.y, c.z};
+        for (int a = 0; a < 3; ++a) {
+            beyond[2 * a] = beyond[2 * a] && axes[a] < -c.w;
+            beyond[2 * a + 1] = beyond[2 * a + 1] && axes[a] > c.w;
+        }
+    }
+    for (bool b : beyond)
+        if (b) return false;
+    return true;
+}
+
 }  // namespace qw::engine

@@ -44,6 +44,9 @@ class WorldView {
     // The surface pixel (from the top left) that `point` is drawn at; nothing when it lies behind
     // the eye or outside the depth range.
     std::optional<Vector2> ToScreen(Vector3 point) const;
+    // False when the box from `lo` to `hi` lies wholly outside the view (beyond one side of it,
+    // or of the depth range); true when it may show.
+    bool MayShow(Vector3 lo, Vector3 hi) const;
 
     static constexpr float kNear = 0.1f, kFar = 600.0f;
 

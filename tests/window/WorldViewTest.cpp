@@ -68,6 +68,28 @@ TEST_P(WorldViewTest, ViewCentreEdgesAndBehindTheEye) {
     EXPECT_FALSE(view->ToScreen(eye - view->forward() * 2).has_value());
 }
 
+TEST_P(WorldViewTest, BoxesWhollyOutsideTheViewMayNotShow) {
+    const ViewCase c = GetParam();
+    MakeCamera(c);
+    const auto view = engine::WorldView::OfMainCamera(SceneManager::ActiveScene(), kWidth, kHeight);
+    ASSERT_TRUE(view.has_value());
+    const Vector3 half{0.5f, 0.5f, 0.5f};
+    auto mayShow = [&](Vector3 centre) { return view->MayShow(centre - half, centre + half); };
+    constexpr float d = 12;
+    const Vector3 ahead = view->eye() + view->forward() * d;
+    const float side = c.HalfHeight(d) * kAspect;
+    EXPECT_TRUE(mayShow(ahead));
+    // Astride the view's right edge, and wholly beyond it.
+    EXPECT_TRUE(mayShow(ahead + view->right() * side));
+    EXPECT_FALSE(mayShow(ahead + view->right() * (side + 2)));
+    EXPECT_FALSE(mayShow(ahead - view->up() * (c.HalfHeight(d) + 2)));
+    EXPECT_FALSE(mayShow(view->eye() - view->forward() * 3));
+    EXPECT_FALSE(mayShow(view->eye() + view->forward() * (engine::WorldView::kFar + 5)));
+    // A box round the eye reaches into the view.
+    EXPECT_TRUE(
+        view->MayShow(view->eye() - Vector3{20, 20, 20}, view->eye() + Vector3{20, 20, 20}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cameras, WorldViewTest,
                          ::testing::Values(ViewCase{"orthographicLevel", true, 0, 0},
                                            ViewCase{"orthographicLookingDown", true, 35, 0},
