@@ -3,11 +3,14 @@
 #include "content/scenes/ExploreScene.h"
 #include "content/scenes/IslandScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/UiDefs.h"
 #include "menus/LoggerManager.h"
 
 namespace qw {
 
 void RegisterGameScenes(const QuizContent& content, const std::filesystem::path& contentDir) {
+    // Read before the first scene, so a bad value is on the error screen.
+    island::TextScale();
     RegisterMainMenuScene(contentDir / "art");
     RegisterIslandScene(content, contentDir / "art");
     RegisterExploreScene(contentDir / "art");

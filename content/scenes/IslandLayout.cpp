@@ -1,6 +1,9 @@
 #include "content/scenes/IslandLayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace qw::island {
@@ -37,10 +40,35 @@ constexpr float kPortraitBottom = 32;    // the system's gesture bar
 constexpr float kPortraitQuizTop = 208;  // under the pause button
 constexpr float kPortraitRowGap = 8;     // between the quiz panel's rows of buttons
 
-// A line of text at the floor size, as the font sets lines (1.164 of its size, rounded up).
-constexpr float kLine = 38;
-// The quiz's row of levels: three lines of a locked level's text, with a little room.
-constexpr float kLevelRow = 3 * kLine + 10;
+// What the text scale (ui.text_scale) asks of the layout: every text is drawn that many times
+// its size, so a line of text, the boxes that hold lines and what lies under them grow with it.
+struct Room {
+    float scale = 1;
+    // A line of text at the floor size, as the font sets lines (1.164 of its size, rounded up).
+    float line = 38;
+    // The balance's pill, and under it the health bar; the landscape panels start under that.
+    float coins = 52, healthTop = 82, panelTop = 124;
+    // The quiz's row of levels: three lines of a locked level's text, with a little room.
+    float levelRow = 3 * 38 + 10;
+
+    explicit Room(float textScale)
+        : scale(textScale),
+          line(std::ceil(38 * textScale)),
+          coins(std::max(52.0f, line + 14)),
+          healthTop(20 + coins + 10),
+          panelTop(healthTop + 32 + 10),
+          levelRow(3 * line + 10) {}
+    // Whether the text is drawn larger than laid out.
+    bool larger() const { return scale > 1.01f; }
+    // `width` at scale 1 that grows by `perScale` for each step of the scale above 1.
+    float Grown(float width, float perScale) const { return width + perScale * (scale - 1); }
+    float landscapePanelHeight() const { return 720 - panelTop - 12; }
+    // The pause panel's title, and where its buttons start under it.
+    float pauseTitle() const { return std::max(60.0f, TextHeight(44, scale)); }
+    float pauseTop() const { return std::max(96.0f, 20 + pauseTitle() + 16); }
+    // The pause panel's registered name, over its reset control.
+    float nameSettingsText() const { return std::max(44.0f, line + 6); }
+};
 
 UiDef Box(const P& place) {
     return {place, std::nullopt, std::nullopt};
@@ -53,14 +81,12 @@ ButtonDef Button(const P& place, const Look& look = kButtonLook,
 
 // Landscape, the panels start under the health bar, which stays over them; a wide one stays
 // clear of the pause button on its right.
-constexpr float kPanelTop = 124;
-constexpr float kLandscapePanelHeight = 720 - kPanelTop - 12;
 constexpr float kWidePanel = 1040;
 
-DialogLayout Dialog(float width, float height) {
-    return {{At(0.5f, 0, 0, kPanelTop, width, height), kLightPanelLook, std::nullopt, true},
-            {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight},
-            Button(At(1, 1, -24, -24, 200, kTouch))};
+DialogLayout Dialog(const Room& r, float width, float height) {
+    return {{At(0.5f, 0, 0, r.panelTop, width, height), kLightPanelLook, std::nullopt, true},
+            {P::Row(0, 18, std::max(56.0f, r.line + 8), 24), std::nullopt, kTitleOnLight},
+            Button(At(1, 1, -24, -24, r.Grown(200, 60), kTouch))};
 }
 
 // A panel's portrait place: the full width, `height` tall, under the status (which is drawn over
@@ -73,19 +99,20 @@ void PortraitDialog(DialogLayout& d, float height) {
     d.panel.portrait = PortraitPanel(height);
 }
 
-void AddStatus(IslandLayout& l) {
+void AddStatus(IslandLayout& l, const Room& r) {
     // A pill with the balance; the coin icon hangs over its left end.
     // The balance and the health stay in sight over the quiz and the shop.
-    l.coins = {At(0, 0, 48, 20, 176, 52), kDarkPanelLook,
+    const float coinsWidth = r.Grown(176, 80), portraitCoins = std::max(56.0f, r.coins);
+    l.coins = {At(0, 0, 48, 20, coinsWidth, r.coins), kDarkPanelLook,
                TextDef{32, TextAlign::Center, true, kGold}, false, true};
-    l.coins.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop, 176, 56);
+    l.coins.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop, coinsWidth, portraitCoins);
     l.coinIcon = {At(0, 0.5f, -30, 0, 60, 60), Look{Picture{"ui/coin.png", 64, 64}, kWhite, kGold},
                   std::nullopt};
     // The bar fills a tenth of its length a health point, so at the most health it is six
     // tenths full: long enough that three points read at a glance, short enough to stay clear of
     // the name beside it. Its heart hangs over its left end, as the coin over the balance's.
-    l.healthBar = {At(0, 0, 48, 82, 480, 32), std::nullopt, std::nullopt, false, true};
-    l.healthBar.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop + 74, 470, 40);
+    l.healthBar = {At(0, 0, 48, r.healthTop, 480, 32), std::nullopt, std::nullopt, false, true};
+    l.healthBar.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop + portraitCoins + 18, 470, 40);
     l.healthIcon = {At(0, 0.5f, -26, 0, 52, 52),
                     Look{Picture{"scenery/heart_0.png", 64, 64}, kWhite, {0.91f, 0.31f, 0.36f, 1}},
                     std::nullopt};
@@ -95,7 +122,7 @@ void AddStatus(IslandLayout& l) {
         P{{0, 0}, {1, 1}, {0, 5}, {0, -5}},
         Look{Picture{"ui/healthbar_fill.png", 240, 32, 12}, kWhite, {0.91f, 0.31f, 0.36f, 1}},
         std::nullopt};
-    constexpr float kBadge = 56, kGap = 6;
+    const float kBadge = 56, kGap = 6;
     l.badges = Box(At(1, 0, -20, 18, kBadgeCount * kBadge + (kBadgeCount - 1) * kGap, kBadge));
     l.badges.portrait = At(1, 0, -kSafeMargin, kPortraitTop,
                            kBadgeCount * kBadge + (kBadgeCount - 1) * kGap, kBadge);
@@ -105,28 +132,44 @@ void AddStatus(IslandLayout& l) {
     l.joystickPanel.portrait = At(0, 1, kSafeMargin + 16, -kPortraitBottom - 16, 220, 220);
 }
 
-void AddQuiz(IslandLayout& l) {
+void AddQuiz(IslandLayout& l, const Room& r) {
+    const float kLine = r.line, kLevelRow = r.levelRow, kPanelTop = r.panelTop;
+    const float kLandscapePanelHeight = r.landscapePanelHeight();
     // A container over the whole screen: it shows its children, not itself. Modal: in portrait
     // it covers the places of the zones' controls, which must not take presses through it.
     l.quizPanel = {P::Fill(), kClearLook, std::nullopt, true};
-    l.lives = {At(0.5f, 0, -180, 20, 150, 52), kDarkPanelLook, std::nullopt};
-    l.lives.portrait = At(0, 0, kSafeMargin, kPortraitQuizTop, 150, 52);
+    // With larger text, the lives, timer and score follow the balance along the top.
+    const float hud = std::max(52.0f, kLine + 14);
+    const float timerWidth = r.Grown(150, 30), scoreWidth = r.Grown(220, 204);
+    const float livesLeft = 48 + r.Grown(176, 80) + 12;
+    l.lives = {r.larger() ? At(0, 0, livesLeft, 20, 150, hud) : At(0.5f, 0, -180, 20, 150, 52),
+               kDarkPanelLook, std::nullopt};
+    l.lives.portrait = At(0, 0, kSafeMargin, kPortraitQuizTop, 150, hud);
     for (int i = 0; i < kLifeCount; ++i)
         l.life[i] = {At(0, 0.5f, 15 + 42.0f * static_cast<float>(i), 0, 36, 36),
                      Look{Picture{"token/token_idle_0.png", 64, 64}, kWhite, {1.0f, 0.8f, 0.3f, 1}},
                      std::nullopt};
-    l.timer = {At(0.5f, 0, -10, 20, 150, 52), kDarkPanelLook, kHud};
-    l.timer.portrait = At(0.5f, 0, -10, kPortraitQuizTop, 170, 52);
-    l.score = {At(0.5f, 0, 185, 20, 220, 52), kDarkPanelLook, kHud};
-    l.score.portrait = At(1, 0, -kSafeMargin, kPortraitQuizTop, 230, 52);
+    l.timer = {
+        r.larger() ? At(0, 0, livesLeft + 162, 20, timerWidth, hud) : At(0.5f, 0, -10, 20, 150, 52),
+        kDarkPanelLook, kHud};
+    l.score = {r.larger() ? At(0, 0, livesLeft + 174 + timerWidth, 20, scoreWidth, hud)
+                          : At(0.5f, 0, 185, 20, 220, 52),
+               kDarkPanelLook, kHud};
+    // Portrait: the score at the right, the timer midway between the lives and the score.
+    const float portraitScore = r.Grown(230, 100), portraitTimer = r.Grown(170, 10);
+    l.score.portrait = At(1, 0, -kSafeMargin, kPortraitQuizTop, portraitScore, hud);
+    const float timerMiddle = (kSafeMargin + 150 + 720 - kSafeMargin - portraitScore) / 2;
+    l.timer.portrait =
+        r.larger() ? At(0, 0, timerMiddle - portraitTimer / 2, kPortraitQuizTop, portraitTimer, hud)
+                   : At(0.5f, 0, -10, kPortraitQuizTop, 170, 52);
 
     // Landscape: the left column, the three levels one over the other and Stop and Back side by
     // side under them, leaving the question view the screen's height. Portrait: the levels in a
     // row of their own over Stop and Back. A level is taller than a finger needs: a locked
     // level's three lines of text fill it.
-    constexpr float kGap = 8, kLevelsHeight = 3 * kLevelRow + 2 * kGap;
+    const float kGap = 8, kLevelsHeight = 3 * kLevelRow + 2 * kGap;
     l.levels = Box(At(0, 0, kSideMargin, kPanelTop, kSideWidth, kLevelsHeight));
-    constexpr float kPortraitLevel = (kPortraitWidth - 2 * 12) / 3;
+    const float kPortraitLevel = (kPortraitWidth - 2 * 12) / 3;
     l.levels.portrait =
         At(0.5f, 1, 0, -kPortraitBottom - kTouch - kPortraitRowGap, kPortraitWidth, kLevelRow);
     for (int i = 0; i < kLevelCount; ++i) {
@@ -142,66 +185,82 @@ void AddQuiz(IslandLayout& l) {
         l.levelLock[i] = {l.level[i].box.place, kDarkPanelLook, std::nullopt};
         l.levelLock[i].portrait = l.level[i].box.portrait;
     }
-    l.levelLockIcon = {At(0.5f, 0, -50, 10, 32, 32),
+    // With larger text the lock, the price and the words' box grow with it.
+    const float t = r.scale;
+    l.levelLockIcon = {At(0.5f, 0, -50 * t, 10 * t, 32 * t, 32 * t),
                        Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold}, std::nullopt};
-    l.levelLockPrice = {At(0.5f, 0, 20, 6, 100, 40), std::nullopt,
+    l.levelLockPrice = {At(0.5f, 0, 20 * t, 6, 100 * t, kLine + 2), std::nullopt,
                         TextDef{kMinTextSize, TextAlign::Left, true, kGold}};
-    l.levelLockText = {At(0.5f, 0, 0, 44, 146, 2 * kLine), std::nullopt,
-                       TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
-    constexpr float kEndTop = kPanelTop + kLevelsHeight + 12, kEndWidth = (kSideWidth - kGap) / 2;
+    l.levelLockText = {At(0.5f, 0, 0, kLine + 6, std::min(146 * t, kPortraitLevel - 4), 2 * kLine),
+                       std::nullopt, TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
+    const float kEndTop = kPanelTop + kLevelsHeight + 12, kEndWidth = (kSideWidth - kGap) / 2;
     l.stop = Button(At(0, 0, kSideMargin, kEndTop, kEndWidth, kTouch), kStopLook);
     l.stop.box.portrait = At(0.5f, 1, -150, -kPortraitBottom, 280, kTouch);
     l.quizBack = Button(At(0, 0, kSideMargin + kEndWidth + kGap, kEndTop, kEndWidth, kTouch));
     l.quizBack.box.portrait = At(0.5f, 1, 150, -kPortraitBottom, 280, kTouch);
+    if (r.larger()) {
+        // The levels fill the left column: Stop and Back stand one over the other in the right.
+        l.stop.box.place = At(1, 0, -kSideMargin, kSideTop, kSideWidth, kTouch);
+        l.quizBack.box.place = At(1, 0, -kSideMargin, kSideTop + kTouch + kGap, kSideWidth, kTouch);
+    }
 
     // Landscape: the question over the picture over a 2 × 2 grid of options, between the status
     // row and the bottom row. Portrait: the full width, the options in one column.
-    constexpr float kGamePanelTop = 80, kGamePanelHeight = 720 - kGamePanelTop - 12;
+    const float kGamePanelTop = 20 + hud + 8, kGamePanelHeight = 720 - kGamePanelTop - 12;
     l.gamePanel = {At(0.5f, 0, 0, kGamePanelTop, kGamePanelWidth, kGamePanelHeight), kDarkPanelLook,
                    std::nullopt};
-    constexpr float kPortraitPanelTop = kPortraitQuizTop + 60;
-    constexpr float kPortraitPanelHeight = 1280 - kPortraitPanelTop - kPortraitBottom -
-                                           (kTouch + kPortraitRowGap) -
-                                           (kLevelRow + kPortraitRowGap);
+    const float kPortraitPanelTop = kPortraitQuizTop + hud + 8;
+    const float kPortraitPanelHeight = 1280 - kPortraitPanelTop - kPortraitBottom -
+                                       (kTouch + kPortraitRowGap) - (kLevelRow + kPortraitRowGap);
     // On a screen taller than the reference it grows down to the level row, which stays at the
     // bottom, so no world shows between them.
     l.gamePanel.portrait = P{{0, 0},
                              {1, 1},
                              {kSafeMargin, kPortraitPanelTop},
                              {-kSafeMargin, kPortraitPanelTop + kPortraitPanelHeight - 1280}};
-    // Landscape: four lines of question, portrait three.
-    constexpr float kQuestionHeight = 4 * kLine + 6;
+    // Landscape: four lines of question (five at larger text), portrait three (two, and more of
+    // a taller screen). Options of two lines at larger text.
+    const float kQuestionHeight = (r.larger() ? 5 : 4) * kLine + 6;
+    const float option = r.scale > 1.25f ? 2 * kLine + 12 : kTouch;
     l.question = {At(0.5f, 0, 0, 8, 720, kQuestionHeight), std::nullopt,
                   TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     // Portrait: three lines of question on the reference; on a taller screen, a quarter of the
     // height the panel gains goes to the question.
-    constexpr float kGrowth = 0.25f, kPortraitQuestionBottom = 122;
-    constexpr float kGrowthBase = kGrowth * kPortraitPanelHeight;
+    const float kGrowth = r.larger() ? 0.55f : 0.25f;
+    const float kPortraitQuestionBottom = r.larger() ? 8 + 2 * kLine + 6 : 122;
+    const float kGrowthBase = kGrowth * kPortraitPanelHeight;
     l.question.portrait =
         P{{0, 0}, {1, kGrowth}, {16, 8}, {-16, kPortraitQuestionBottom - kGrowthBase}, {0.5f, 0}};
     // The pictures of the quiz content are 800 × 500.
-    constexpr float kMediaTop = 8 + kQuestionHeight + 4;
-    constexpr float kMediaHeight = kGamePanelHeight - kMediaTop - 8 - (2 * kTouch + 8) - 16;
+    const float kMediaTop = 8 + kQuestionHeight + 4;
+    const float kMediaHeight =
+        std::max(0.0f, kGamePanelHeight - kMediaTop - 8 - (2 * option + 8) - 16);
     l.media = Box(At(0.5f, 0, 0, kMediaTop, kMediaHeight * 1.6f, kMediaHeight));
     // The picture keeps its size and stays midway between the question and the options.
-    constexpr float kMediaGrowth = 0.6f, kMediaBase = kMediaGrowth * kPortraitPanelHeight;
+    const float kMediaGrowth = 0.6f, kMediaBase = kMediaGrowth * kPortraitPanelHeight;
     l.media.portrait = P{{0.5f, kMediaGrowth},
                          {0.5f, kMediaGrowth},
                          {-160, kPortraitQuestionBottom + 2 - kMediaBase},
                          {160, kPortraitQuestionBottom + 2 + 200 - kMediaBase},
                          {0.5f, 0}};
+    const float kOptionGap = 4, portraitOptions = 4 * option + 3 * kOptionGap;
+    if (r.larger())
+        // Between the question and the options, the picture drawn in its own shape.
+        l.media.portrait = P{{0, kGrowth},
+                             {1, 1},
+                             {16, kPortraitQuestionBottom + 2 - kGrowthBase},
+                             {-16, -6 - portraitOptions - 8}};
     l.mediaPicture = Box(P::Fill());
-    l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * kTouch + 8));
-    constexpr float kOptionGap = 4;
-    l.options.portrait = At(0.5f, 1, 0, -6, kPortraitWidth - 32, 4 * kTouch + 3 * kOptionGap);
+    l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * option + 8));
+    l.options.portrait = At(0.5f, 1, 0, -6, kPortraitWidth - 32, portraitOptions);
     // Light cards with dark text: the quiz tints them with its answer colours.
     const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
-    const TextDef option{kMinTextSize, TextAlign::Center, true, kInk};
+    const TextDef optionText{kMinTextSize, TextAlign::Center, true, kInk};
     for (int i = 0; i < kOptionCount; ++i) {
         l.option[i] =
-            Button(At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 356, kTouch),
-                   card, option);
-        l.option[i].box.portrait = P::Row(0, (kTouch + kOptionGap) * static_cast<float>(i), kTouch);
+            Button(At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 356, option),
+                   card, optionText);
+        l.option[i].box.portrait = P::Row(0, (option + kOptionGap) * static_cast<float>(i), option);
     }
 
     // Its place is the answered option's, moved as it rises.
@@ -219,7 +278,7 @@ void AddQuiz(IslandLayout& l) {
     l.speaker = {At(0.5f, 0, -125, 0, 96, 96),
                  Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
     l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, kCaption);
-    l.soundCaption = {At(0.5f, 0, 0, 100, 700, kMediaHeight - 100), std::nullopt,
+    l.soundCaption = {At(0.5f, 0, 0, 100, 700, std::max(0.0f, kMediaHeight - 100)), std::nullopt,
                       TextDef{kMinTextSize, TextAlign::Top, false, kGold}};
     // Portrait: three lines of caption between the speaker and the options.
     l.soundCaption.portrait = At(0.5f, 0, 0, 96, kPortraitWidth - 32, 3 * kLine);
@@ -228,18 +287,26 @@ void AddQuiz(IslandLayout& l) {
     // and the two buttons. The review's box holds the same lines of the same length on either
     // screen (the review pages by what it holds): landscape, a wide panel with the page buttons
     // beside the review; portrait, the page buttons under it.
+    // With larger text in landscape, the summary takes the left of a panel as wide as the screen,
+    // the review, its page buttons and the two buttons the right; the review holds four lines.
     EndPanelLayout& e = l.endPanel;
-    constexpr float kReviewLines = 6, kReviewWidth = kPortraitWidth - 48;
-    constexpr float kReviewHeight = kReviewLines * kLine + 4;
+    constexpr float kSummaryShare = 0.55f, kLargeEndWidth = 1232;
+    const float kReviewLines = r.larger() ? 4 : 6;
+    const float kReviewWidth =
+        r.larger() ? (1 - kSummaryShare) * kLargeEndWidth - 34 : kPortraitWidth - 48;
+    const float kReviewHeight = kReviewLines * kLine + 4;
     e.reviewLines = static_cast<int>(kReviewLines);
     // Characters a line: kept below what the text floor's widest common letters fill.
-    e.reviewColumns = static_cast<int>(kReviewWidth / (0.66f * kMinTextSize));
+    e.reviewColumns = static_cast<int>(std::min(kReviewWidth, kPortraitWidth - 48) /
+                                       (0.66f * kMinTextSize * r.scale));
     // Landscape: under the health bar, which stays over the quiz, and clear of the pause button.
-    constexpr float kReviewTop = 220;
-    e.panel = {At(0.5f, 0, 0, kPanelTop, kWidePanel, kLandscapePanelHeight), kLightPanelLook,
-               std::nullopt, true};
-    e.text = {P::Row(0, 8, 54, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
-    e.summary = {P::Row(0, 62, 4 * kLine + 2, 30), std::nullopt,
+    const float title = std::max(54.0f, TextHeight(44, r.scale)), summaryTop = 8 + title;
+    const float kReviewTop = summaryTop + 4 * kLine + 6;
+    e.panel = {
+        At(0.5f, 0, 0, kPanelTop, r.larger() ? kLargeEndWidth : kWidePanel, kLandscapePanelHeight),
+        kLightPanelLook, std::nullopt, true};
+    e.text = {P::Row(0, 8, title, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
+    e.summary = {P::Row(0, summaryTop, 4 * kLine + 2, 30), std::nullopt,
                  TextDef{kMinTextSize, TextAlign::Top, true, kInk}};
     e.review = {P{{0, 0}, {1, 0}, {40, kReviewTop}, {-136, kReviewTop + kReviewHeight}},
                 std::nullopt,
@@ -248,12 +315,25 @@ void AddQuiz(IslandLayout& l) {
     e.reviewDown = Button(At(1, 0, -24, kReviewTop + kReviewHeight - kTouch, kTouch, kTouch));
     e.close = Button(At(0.5f, 1, -150, -20, 260, kTouch));
     e.retry = Button(At(0.5f, 1, 150, -20, 260, kTouch));
+    if (r.larger()) {
+        e.summary.place = P{{0, 0}, {kSummaryShare, 1}, {30, summaryTop}, {-10, -20}};
+        e.review.place =
+            P{{kSummaryShare, 0}, {1, 0}, {10, summaryTop}, {-24, summaryTop + kReviewHeight}};
+        const float pageTop = summaryTop + kReviewHeight + 8;
+        e.reviewUp.box.place = At(1, 0, -24 - kTouch - 16, pageTop, kTouch, kTouch);
+        e.reviewDown.box.place = At(1, 0, -24, pageTop, kTouch, kTouch);
+        const float half = (kReviewWidth - 12) / 2;
+        e.close.box.place =
+            P{{kSummaryShare, 1}, {kSummaryShare, 1}, {10, -20 - kTouch}, {10 + half, -20}};
+        e.retry.box.place = At(1, 1, -24, -20, half, kTouch);
+    }
     // Portrait: the summary may wrap a line more; the page buttons side by side under the
     // review's right end, the way down outermost.
-    constexpr float kPortraitReviewTop = 80 + 6 * kLine + 8;
-    constexpr float kPageTop = kPortraitReviewTop + kReviewHeight + 12;
+    const float portraitSummaryTop = 80 + title - 54;
+    const float kPortraitReviewTop = portraitSummaryTop + 6 * kLine + 8;
+    const float kPageTop = kPortraitReviewTop + kReviewHeight + 12;
     e.panel.portrait = PortraitPanel(kPageTop + kTouch + 16 + kTouch + 24);
-    e.summary.portrait = P::Row(0, 80, 6 * kLine, 24);
+    e.summary.portrait = P::Row(0, portraitSummaryTop, 6 * kLine, 24);
     e.review.portrait = P::Row(0, kPortraitReviewTop, kReviewHeight, 24);
     e.reviewUp.box.portrait = At(1, 0, -24 - kTouch - 16, kPageTop, kTouch, kTouch);
     e.reviewDown.box.portrait = At(1, 0, -24, kPageTop, kTouch, kTouch);
@@ -261,10 +341,12 @@ void AddQuiz(IslandLayout& l) {
     e.retry.box.portrait = At(0.5f, 1, 160, -24, 300, kTouch);
 }
 
-void AddEconomy(IslandLayout& l) {
+void AddEconomy(IslandLayout& l, const Room& r) {
+    const float kLine = r.line;
+    const float kLandscapePanelHeight = r.landscapePanelHeight();
     // Landscape: at the bottom of the right column, beside the question view, which may be open
     // in the zone too. Portrait: at the bottom right, across from the joystick.
-    constexpr float kZoneHeight = 52 + 2 * (8 + kTouch);
+    const float kZoneHeight = 52 + 2 * (8 + kTouch);
     l.shopZone = Box(At(1, 1, -kSideMargin, -12, kSideWidth, kZoneHeight));
     l.shopZone.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, kZoneHeight);
     l.shopText = {P::Row(0, 0, 52, 30), kDarkPanelLook, kHud};
@@ -274,10 +356,10 @@ void AddEconomy(IslandLayout& l) {
 
     // Landscape: the five purchases in two columns, three lines of caption each, reset and back
     // under the shorter one. Portrait: one column.
-    constexpr float kPurchase = 3 * kLine + 10, kPurchaseGap = 12;
-    l.shop = Dialog(kWidePanel, kLandscapePanelHeight);
+    const float kPurchase = 3 * kLine + 10, kPurchaseGap = 12;
+    l.shop = Dialog(r, kWidePanel, kLandscapePanelHeight);
     // Portrait: its title takes two lines.
-    constexpr float kPortraitPurchaseTop = 18 + 2 * kLine + 12;
+    const float kPortraitPurchaseTop = 18 + 2 * kLine + 12;
     PortraitDialog(
         l.shop, kPortraitPurchaseTop + kPurchaseCount * (kPurchase + kPurchaseGap) + kTouch + 24);
     l.shop.title.portrait = P::Row(0, 18, 2 * kLine, 24);
@@ -301,7 +383,7 @@ void AddEconomy(IslandLayout& l) {
     l.resetNo = Button(At(0.5f, 1, 130, -24, 220, kTouch));
 
     // The conversation above, the field and its send button below it.
-    l.chat = Dialog(700, kLandscapePanelHeight);
+    l.chat = Dialog(r, 700, kLandscapePanelHeight);
     PortraitDialog(l.chat, 1000);
     l.chatInput = {At(0, 0, 24, 344, 440, kTouch), kLightPanelLook,
                    TextDef{kMinTextSize, TextAlign::Left, false, std::nullopt}};
@@ -312,11 +394,11 @@ void AddEconomy(IslandLayout& l) {
     // three short ones, then the two that say how to earn them), the back button under the
     // short ones. Portrait: the skins one over the other, the badges in rows, each as tall as
     // its lines.
-    l.gallery = Dialog(kWidePanel, kLandscapePanelHeight);
+    l.gallery = Dialog(r, kWidePanel, kLandscapePanelHeight);
     l.gallery.back.box.place = At(0, 1, 24, -20, 200, kTouch);
     l.gallery.back.box.portrait = At(1, 1, -24, -24, 200, kTouch);
     PortraitDialog(l.gallery, 1000);
-    constexpr float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * kLine + 10;
+    const float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * kLine + 10;
     for (int i = 0; i < 2; ++i) {
         l.gallerySkin[i] = {
             At(0, 0, 24 + (kCardWidth + 16) * static_cast<float>(i), 76, kCardWidth, kSkinHeight),
@@ -328,8 +410,8 @@ void AddEconomy(IslandLayout& l) {
     l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 4}, {-8, -4}}, std::nullopt,
                          TextDef{kMinTextSize, TextAlign::Left, true, kWhite}};
     // The lines of each badge's text: its name and state, and for the last two how to earn it.
-    constexpr float kBadgeLines[kBadgeCount] = {2, 2, 2, 3, 4};
-    constexpr float kBadgeTop = 76 + kSkinHeight + 8, kPortraitBadgeTop = 84 + 2 * kSkinHeight + 36;
+    const float kBadgeLines[kBadgeCount] = {2, 2, 2, 3, 4};
+    const float kBadgeTop = 76 + kSkinHeight + 8, kPortraitBadgeTop = 84 + 2 * kSkinHeight + 36;
     float left = kBadgeTop, right = kBadgeTop, portrait = kPortraitBadgeTop;
     for (int i = 0; i < kBadgeCount; ++i) {
         const float height = kBadgeLines[i] * kLine + 4;
@@ -362,8 +444,8 @@ void AddEconomy(IslandLayout& l) {
     // the two share a place.
     // Wider than the side column, so a level's price reads on two lines beside its buy button;
     // while the quiz is open over it, the quiz's own column and question view cover it.
-    constexpr float kRow = kTouch + 6, kGateWidth = 360;
-    constexpr float kGateHeight = 52 + 6 + 3 * kRow;
+    const float kRow = kTouch + 6, kGateWidth = 360;
+    const float kGateHeight = 52 + 6 + 3 * kRow;
     l.gate = Box(At(0, 0, kSideMargin, 124, kGateWidth, kGateHeight));
     l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - 56, 400, kGateHeight);
     l.gateTitle = {P::Row(0, 0, 52), kDarkPanelLook,
@@ -381,7 +463,8 @@ void AddEconomy(IslandLayout& l) {
                             TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
 }
 
-void AddOnline(IslandLayout& l) {
+void AddOnline(IslandLayout& l, const Room& r) {
+    const float kLine = r.line, kPanelTop = r.panelTop;
     const TextDef onLight{kMinTextSize, TextAlign::Center, false, kInk};
     // Under the badges, left of the pause button; portrait, clear of the longest health bar. Not
     // drawn while a modal panel is open (landscape, the question view covers part of its place).
@@ -405,10 +488,12 @@ void AddOnline(IslandLayout& l) {
                     TextDef{kMinTextSize, TextAlign::Center, true, std::nullopt}};
     l.nameResult.portrait = At(0.5f, 0, 0, 370, 620, 190);
     // Where the pause panel puts the registered name and its reset control: under its sound.
-    l.nameSettings = Box(At(0.5f, 0, 0, 96 + 3 * (kTouch + 14), 400, 44 + 8 + kTouch));
-    l.nameSettingsText = {P::Row(0, 0, 44), kDarkPanelLook,
+    const float settingsText = r.nameSettingsText();
+    l.nameSettings = Box(At(0.5f, 0, 0, r.pauseTop() + 3 * (kTouch + 14), r.Grown(400, 200),
+                            settingsText + 8 + kTouch));
+    l.nameSettingsText = {P::Row(0, 0, settingsText), kDarkPanelLook,
                           TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
-    l.resetName = Button(At(0.5f, 0, 0, 52, 300, kTouch), kStopLook);
+    l.resetName = Button(At(0.5f, 0, 0, settingsText + 8, r.Grown(300, 140), kTouch), kStopLook);
 
     // The rows are blue strips: the position is white and the name black on them.
     LeaderboardLayout& b = l.leaderboard;
@@ -458,11 +543,11 @@ void AddOnline(IslandLayout& l) {
     l.chatScrollDown = Button(At(1, 1, -12, -12, kTouch, kTouch));
 }
 
-PromptLayout Prompt(float height) {
+PromptLayout Prompt(const Room& r, float height) {
     PromptLayout p;
     p.panel = Box(At(1, 0, -kSideMargin, kSideTop, kSideWidth, height));
     // Portrait: at the bottom right, across from the joystick, where a thumb reaches.
-    p.panel.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, height);
+    p.panel.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, r.Grown(280, 140), height);
     p.title = {P::Row(0, 0, 48), kDarkPanelLook,
                TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
     p.quiz = Button(P::Row(0, 56, kTouch));
@@ -470,12 +555,13 @@ PromptLayout Prompt(float height) {
     return p;
 }
 
-void AddCharacters(IslandLayout& l) {
-    l.guidePrompt = Prompt(56 + 2 * kTouch + 8);
+void AddCharacters(IslandLayout& l, const Room& r) {
+    const float kLine = r.line;
+    l.guidePrompt = Prompt(r, 56 + 2 * kTouch + 8);
     // The teacher's leaderboards: a heading and a button a level under it.
-    constexpr float kBoardRow = kTouch + 6;
-    constexpr float kBoards = 46 + 3 * kBoardRow;
-    l.teacherPrompt = Prompt(56 + kTouch + 8 + kBoards);
+    const float kBoardRow = kTouch + 6;
+    const float kBoards = 46 + 3 * kBoardRow;
+    l.teacherPrompt = Prompt(r, 56 + kTouch + 8 + kBoards);
     PromptLayout& t = l.teacherPrompt;
     t.boards = Box(P::Row(0, 56 + kTouch + 8, kBoards));
     t.boardsTitle = {P::Row(0, 0, 40), kDarkPanelLook,
@@ -496,7 +582,7 @@ void AddCharacters(IslandLayout& l) {
               TextDef{kMinTextSize, TextAlign::Center, false, Color{0.45f, 0.40f, 0.52f, 1}}};
 }
 
-void AddSceneFlow(IslandLayout& l) {
+void AddSceneFlow(IslandLayout& l, const Room& r) {
     // The frame rate in the bottom right corner, small: for the developer, not the player.
     // Landscape: above the quiz's status. Portrait: between the joystick and the zones' controls.
     l.fps = {At(0.5f, 0, 0, 0, 120, 20), std::nullopt,
@@ -513,14 +599,22 @@ void AddSceneFlow(IslandLayout& l) {
     // Modal; its own picture is its dimmed layer.
     const Look dim{std::nullopt, {0.05f, 0.04f, 0.10f, 0.55f}, {0.05f, 0.04f, 0.10f, 0.55f}};
     p.panel = {P::Fill(), dim, std::nullopt, true};
-    p.page = {At(0.5f, 0.5f, 0, 0, 560, 640), kLightPanelLook, std::nullopt};
-    p.page.portrait = At(0.5f, 0.5f, 0, 0, 600, 700);
-    p.title = {P::Row(0, 20, 60, 20), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
-    p.resume = Button(At(0.5f, 0, 0, 96, 340, kTouch));
-    p.mainMenu = Button(At(0.5f, 0, 0, 96 + kTouch + 14, 340, kTouch));
-    constexpr float kSoundTop = 96 + 2 * (kTouch + 14);
-    p.sound = Box(At(0.5f, 0, 0, kSoundTop, 480, kTouch));
-    p.volume = {At(0.5f, 0.5f, 0, 0, 270, 60), kDarkPanelLook,
+    // Its buttons one under another, then the sound and the registered name; with larger text
+    // wider and taller where they must be.
+    const float top = r.pauseTop(), row = kTouch + 14;
+    const float volume = r.Grown(270, 120), soundWidth = volume + 2 * kTouch + 18;
+    const float content = top + 3 * row + r.nameSettingsText() + 8 + kTouch;
+    p.page = {
+        At(0.5f, 0.5f, 0, 0, std::max(560.0f, soundWidth + 48), std::max(640.0f, content + 24)),
+        kLightPanelLook, std::nullopt};
+    p.page.portrait =
+        At(0.5f, 0.5f, 0, 0, std::max(600.0f, soundWidth + 48), std::max(700.0f, content + 60));
+    p.title = {P::Row(0, 20, r.pauseTitle(), 20), std::nullopt,
+               TextDef{44, TextAlign::Center, true, kInk}};
+    p.resume = Button(At(0.5f, 0, 0, top, r.Grown(340, 100), kTouch));
+    p.mainMenu = Button(At(0.5f, 0, 0, top + row, r.Grown(340, 100), kTouch));
+    p.sound = Box(At(0.5f, 0, 0, top + 2 * row, soundWidth, kTouch));
+    p.volume = {At(0.5f, 0.5f, 0, 0, volume, std::max(60.0f, r.line + 8)), kDarkPanelLook,
                 TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     p.quieter = Button(At(0, 0.5f, 0, 0, kTouch, kTouch));
     p.louder = Button(At(1, 0.5f, 0, 0, kTouch, kTouch));
@@ -530,22 +624,29 @@ void AddSceneFlow(IslandLayout& l) {
     p.open.box.portrait = At(1, 0, -kSafeMargin, kPortraitTop + 64, kTouch, kTouch);
 }
 
-IslandLayout MakeLayout() {
+IslandLayout MakeLayout(float textScale) {
     IslandLayout layout;
-    AddStatus(layout);
-    AddQuiz(layout);
-    AddEconomy(layout);
-    AddOnline(layout);
-    AddCharacters(layout);
-    AddSceneFlow(layout);
+    layout.textScale = textScale;
+    const Room room(textScale);
+    AddStatus(layout, room);
+    AddQuiz(layout, room);
+    AddEconomy(layout, room);
+    AddOnline(layout, room);
+    AddCharacters(layout, room);
+    AddSceneFlow(layout, room);
     return layout;
 }
 
 }  // namespace
 
 const IslandLayout& Layout() {
-    static const IslandLayout layout = MakeLayout();
-    return layout;
+    // One layout for each text scale a run asks for (a test may set several), kept for the
+    // process: scene builders hold on to the one they were given.
+    static std::map<float, std::unique_ptr<const IslandLayout>> layouts;
+    const float textScale = TextScale();
+    std::unique_ptr<const IslandLayout>& layout = layouts[textScale];
+    if (!layout) layout = std::make_unique<const IslandLayout>(MakeLayout(textScale));
+    return *layout;
 }
 
 }  // namespace qw::island

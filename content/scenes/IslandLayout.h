@@ -64,6 +64,9 @@ struct PauseLayout {
 };
 
 struct IslandLayout {
+    // The text scale it leaves room for (TextScale()).
+    float textScale = 1;
+
     // The corners of the screen: coins, health bar (with its heart), badges, joystick.
     UiDef coins, coinIcon, healthBar, healthTotal, healthCurrent, healthIcon, badges;
     std::array<UiDef, kBadgeCount> badge;
@@ -132,7 +135,7 @@ struct IslandLayout {
     PauseLayout pause;
 };
 
-// The layout, with the portrait places beside the landscape ones.
+// The layout for the text scale set now, with the portrait places beside the landscape ones.
 const IslandLayout& Layout();
 
 }  // namespace qw::island

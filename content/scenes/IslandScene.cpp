@@ -124,6 +124,8 @@ void BuildGamePanel(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& sc
     media.SetActive(false);
     screen.questionImage =
         &island::MakeUi(media, "QuestionImage", l.mediaPicture, kit.art).AddComponent<Image>();
+    // The media area's shape follows the screen and the text; the picture keeps its own.
+    screen.questionImage->SetPreserveAspect(true);
     screen.questionVideo = &island::MakeUi(media, "QuestionVideo", l.mediaPicture, kit.art)
                                 .AddComponent<VideoPlayer>();
     // A sound question's speaker, replay button and caption are the audio object's children, shown

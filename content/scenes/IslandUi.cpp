@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "content/scenes/IslandBuilders.h"
+#include "platform/Settings.h"
 
 namespace qw::island {
 
@@ -23,8 +24,10 @@ void SetLook(Image& image, const Look& look, const Art& art) {
 }
 
 void SetStyle(SceneObject& object, const TextDef& text) {
-    object.AddComponent<TextStyle>(text.size, text.align, text.bold).portraitFontSize =
-        text.portraitSize;
+    // The size as drawn: the layout left room for the text at the player's scale.
+    const float scale = TextScale();
+    TextStyle& style = object.AddComponent<TextStyle>(text.size * scale, text.align, text.bold);
+    if (text.portraitSize) style.portraitFontSize = *text.portraitSize * scale;
 }
 
 void SetText(SceneObject& object, const TextDef& text) {
@@ -33,6 +36,10 @@ void SetText(SceneObject& object, const TextDef& text) {
         label->SetColor(*text.color);
 }
 }  // namespace
+
+float TextScale() {
+    return Settings::GetNumber("ui.text_scale", 1.0f, 1.0f, 1.5f);
+}
 
 Art::Art(std::filesystem::path dir) : dir_(std::move(dir)) {
     // "content/art" and "content/art/" both have their sounds in "content/audio".

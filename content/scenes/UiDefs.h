@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "platform/Types.h"
@@ -74,6 +75,17 @@ inline constexpr Picture kButtonPicture{"ui/button_normal.png", 128, 64, 24};
 inline const Look kLightPanelLook{kPanelPicture, Color::White(), {0.99f, 0.96f, 0.88f, 1}};
 inline const Look kDarkPanelLook{kDarkPanelPicture, Color::White(), {0.17f, 0.22f, 0.33f, 0.92f}};
 inline const Look kButtonLook{kButtonPicture, Color::White(), {0.30f, 0.71f, 0.91f, 1}};
+
+// The setting "ui.text_scale", from 1 to 1.5: every text of the interface is drawn that many times
+// the size its layout gives it, and the layouts grow the boxes that hold text to match. A bad
+// value is a start-up fault and 1 holds.
+float TextScale();
+
+// The height a box needs for `lines` lines of text of `size` reference pixels drawn at the text
+// scale `scale`: the interface's font sets its lines 1.17 of their size apart; two pixels spare.
+inline float TextHeight(float size, float scale, int lines = 1) {
+    return std::ceil(1.17f * size * scale * static_cast<float>(lines)) + 2;
+}
 
 // The smallest text and touch target a phone needs, in reference pixels of a canvas whose short
 // side is 720 pixels (both island references): 16 and 48 pixels on a 360-pixel-wide screen.

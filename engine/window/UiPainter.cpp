@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Settings.h"
+#include "engine/window/VideoTextures.h"
 
 namespace qw::engine {
 
@@ -13,7 +13,7 @@ Color Scaled(Color c, float rgb, float alpha = 1) {
     return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha};
 }
 
-TextFormat FormatOf(const UiNode& node, TextAlign fallbackAlign, float textScale) {
+TextFormat FormatOf(const UiNode& node, TextAlign fallbackAlign) {
     TextFormat format;
     format.align = fallbackAlign;
     if (const TextStyle* style = EnabledComponentOf<TextStyle>(*node.object)) {
@@ -22,7 +22,6 @@ TextFormat FormatOf(const UiNode& node, TextAlign fallbackAlign, float textScale
         format.bold = style->bold;
         format.wrap = style->wrap;
     }
-    format.fontSize *= textScale;
     return format;
 }
 
@@ -34,10 +33,6 @@ Color FieldTextColor(const Image* background) {
     return luminance > 0.5f ? Color{0.08f, 0.08f, 0.1f, 1} : Color::White();
 }
 }  // namespace
-
-float TextScaleSetting() {
-    return Settings::GetNumber("ui.text_scale", 1.0f, 1.0f, 1.5f);
-}
 
 Color ButtonTint(const Button& button, const UiLooks& looks, Color color) {
     // A button behind a modal panel is dimmed with all behind it, not greyed out on its own.
@@ -62,7 +57,12 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             Color color = image->color();
             if (const Button* button = EnabledComponentOf<Button>(object))
                 color = ButtonTint(*button, looks, color);
-            renderer.Picture(node.rect, image->sprite(), color, image->fillAmount(), node.scale);
+            const Sprite& sprite = image->sprite();
+            const ScreenRect rect =
+                image->preserveAspect() && sprite && sprite->width > 0 && sprite->height > 0
+                    ? FitInside(node.rect, sprite->width, sprite->height)
+                    : node.rect;
+            renderer.Picture(rect, sprite, color, image->fillAmount(), node.scale);
         }
         if (const VideoPlayer* video = EnabledComponentOf<VideoPlayer>(object))
             renderer.Video(node.rect, *video);
@@ -70,7 +70,7 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             const float pad = kFieldPadding * node.scale;
             const ScreenRect inner{node.rect.x + pad, node.rect.y,
                                    std::max(0.0f, node.rect.width - 2 * pad), node.rect.height};
-            TextFormat format = FormatOf(node, TextAlign::Left, looks.textScale);
+            TextFormat format = FormatOf(node, TextAlign::Left);
             format.wrap = false;
             const Color color = FieldTextColor(image);
             const TextLayoutResult& text =
@@ -81,9 +81,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                               color);
         }
         if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
-            renderer.Text(node.rect, label->Runs(),
-                          FormatOf(node, TextAlign::Center, looks.textScale), node.scale, INFINITY,
-                          label);
+            renderer.Text(node.rect, label->Runs(), FormatOf(node, TextAlign::Center), node.scale,
+                          INFINITY, label);
     }
 }
 

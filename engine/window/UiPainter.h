@@ -14,13 +14,7 @@ struct UiLooks {
     Ref<Button> pressed;
     Ref<InputField> focused;
     bool caretShown = false;
-    // Every text is drawn this many times its size (the setting "ui.text_scale").
-    float textScale = 1;
 };
-
-// The setting "ui.text_scale": 1 (as laid out) to 1.5; a bad value is a start-up fault and 1
-// holds.
-float TextScaleSetting();
 
 // A button's image colour for its state: dimmed while it cannot be pressed, darker when hovered,
 // darker still while held down.

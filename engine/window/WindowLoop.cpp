@@ -18,7 +18,7 @@ constexpr double kCaretBlinkPeriod = 1.0;  // seconds of unscaled time: half sho
 }
 
 WindowLoop::WindowLoop(GameWindow& window)
-    : window_(window), input_(window), world_(&window.world()), textScale_(TextScaleSetting()) {}
+    : window_(window), input_(window), world_(&window.world()) {}
 
 bool WindowLoop::HandleEvents() {
     // Presses hit what the player saw: the scene as the last frame left it.
@@ -92,9 +92,7 @@ void WindowLoop::Draw(int width, int height) {
                        kCaretBlinkPeriod / 2;
     UiRenderer& ui = window_.ui();
     ui.Begin(width, height);
-    UiLooks looks = input_.Looks(caret);
-    looks.textScale = textScale_;
-    PaintUi(tree_, looks, ui);
+    PaintUi(tree_, input_.Looks(caret), ui);
     ui.End();
     uiDrawCalls_ = ui.drawCalls();
     tree_.Clear();

@@ -48,7 +48,6 @@ class WindowLoop {
     WindowInput input_;
     AudioOutput audio_;
     WorldRenderer* world_ = nullptr;
-    float textScale_ = 1;
     UiTree tree_;  // rebuilt for each use, cleared after it
     int uiDrawCalls_ = 0;
     bool cursorConfined_ = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,7 +23,8 @@
 // The island's and the menu's UI in the real window on the screens of phones held either way and
 // of desktops, switched at run time: every control a player can press lies on the screen clear of
 // its edges, none covers another, each is large enough for a finger, and the quiz's text is large
-// enough to read.
+// enough to read; also with the text drawn half as large again (ui.text_scale), where every text
+// must still fit its box.
 namespace qw::test {
 namespace {
 
@@ -214,6 +216,25 @@ class PhoneLayoutTest : public WindowTest {
     std::unique_ptr<engine::FontSet> fonts_;
 };
 
+// The island's and the menu's layouts at each text scale a player may set: as laid out, and half
+// as large again.
+class ScaledLayoutTest : public PhoneLayoutTest, public testing::WithParamInterface<float> {
+  protected:
+    void SetUp() override {
+        setenv("QUIZWORLD_UI_TEXT_SCALE", std::to_string(GetParam()).c_str(), 1);
+        PhoneLayoutTest::SetUp();
+    }
+    void TearDown() override {
+        PhoneLayoutTest::TearDown();
+        unsetenv("QUIZWORLD_UI_TEXT_SCALE");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(TextScales, ScaledLayoutTest, testing::Values(1.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return info.param == 1.0f ? std::string("AsLaidOut")
+                                                       : std::string("HalfAsLargeAgain");
+                         });
+
 // A window taller than wide lays its canvas out on the portrait reference with the portrait
 // places and text sizes; turning it back gives the landscape ones again.
 TEST_F(PhoneLayoutTest, TurningTheWindowSwitchesPlacesAndTextSizes) {
@@ -299,7 +320,7 @@ const IslandState kIslandStates[] = {
     {"quiz complete", {"Canvas/QuizPanel", "Canvas/QuizPanel/GameCompletePanel"}},
 };
 
-TEST_F(PhoneLayoutTest, IslandFitsEveryScreenAsItTurns) {
+TEST_P(ScaledLayoutTest, IslandFitsEveryScreenAsItTurns) {
     static const QuizContent content = LoadQuizContent("content/quiz");
     const std::filesystem::path art = std::filesystem::absolute("content/art");
     LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
@@ -431,7 +452,7 @@ TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
 
 // A question on every screen: readable, its options where a thumb reaches them, one column in
 // portrait across the full width, and a wrong answer's colour drawn on the option pressed.
-TEST_F(PhoneLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
+TEST_P(ScaledLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
     static const QuizContent content = LoadQuizContent("content/quiz");
     const std::filesystem::path art = std::filesystem::absolute("content/art");
     LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
@@ -494,7 +515,7 @@ TEST_F(PhoneLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
 }
 
 // The main menu and its panels in each orientation, after the disclaimer.
-TEST_F(PhoneLayoutTest, MainMenuFitsEveryScreen) {
+TEST_P(ScaledLayoutTest, MainMenuFitsEveryScreen) {
     LoadScene([](Scene& s) { BuildMainMenuScene(s, std::filesystem::absolute("content/art")); },
               kMainMenuSceneName);
     Step(1);
@@ -512,7 +533,9 @@ TEST_F(PhoneLayoutTest, MainMenuFitsEveryScreen) {
                     .GetComponent<Button>()
                     ->Press();
             Step(1);
-            ExpectControlsFit(Layout(), 12);
+            const engine::UiTree tree = Layout();
+            ExpectControlsFit(tree, 12);
+            ExpectTextInside(tree, Object("Canvas"));
             if (!name.empty()) {
                 Object(name + "/BackButton").GetComponent<Button>()->Press();
                 Step(1);

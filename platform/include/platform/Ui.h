@@ -65,11 +65,16 @@ class Image : public Component {
     // Visible fraction of the image, 0..1.
     float fillAmount() const noexcept { return fillAmount_; }
     void SetFillAmount(float amount) noexcept;
+    // Whether the sprite keeps its own shape: drawn as large as fits in the rectangle, centred,
+    // instead of stretched over it (a picture in a box whose shape follows the screen).
+    bool preserveAspect() const noexcept { return preserveAspect_; }
+    void SetPreserveAspect(bool keep) noexcept { preserveAspect_ = keep; }
 
   private:
     Sprite sprite_;
     Color color_ = Color::White();
     float fillAmount_ = 1.0f;
+    bool preserveAspect_ = false;
 };
 
 // Makes its object a modal panel. While one is shown in the scene, a button press counts only
