@@ -133,14 +133,21 @@ void RunFrames(benchmark::State& state, IslandScenario scenario) {
 void BM_IslandWindowFrame(benchmark::State& state) {
     RunFrames(state, IslandScenario::Walking);
 }
-BENCHMARK(BM_IslandWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Six seconds of play each: the per-second allocation figures need the leaderboards' refreshes
+// and the timer's text changes in them (Google Benchmark's own choice, a fraction of a second at
+// the software rasteriser's frame times, may hold none or one).
+constexpr int kFrames = 6 * 60;
+BENCHMARK(BM_IslandWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
 
 // At the teacher with a level 1 question on the screen and its timer running: the quiz panel,
 // its text and options over the world.
 void BM_IslandWindowQuizFrame(benchmark::State& state) {
     RunFrames(state, IslandScenario::Quiz);
 }
-BENCHMARK(BM_IslandWindowQuizFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IslandWindowQuizFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kFrames);
 
 }  // namespace
 }  // namespace qw

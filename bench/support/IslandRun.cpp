@@ -113,7 +113,12 @@ bool IslandRun::Enter(IslandScenario scenario) {
 
 void IslandRun::Input(long frame) {
     if (scenario_ != IslandScenario::Walking) return;
-    if (Joystick* stick = engine::FirstShownJoystick(SceneManager::ActiveScene())) {
+    Joystick* stick = joystick_.get();
+    if (!stick || !stick->IsActiveAndEnabled()) {
+        stick = engine::FirstShownJoystick(SceneManager::ActiveScene());
+        joystick_ = Ref<Joystick>(stick);
+    }
+    if (stick) {
         const double angle =
             2 * 3.14159265358979 * static_cast<double>(frame % kCircleFrames) / kCircleFrames;
         engine::HoldJoystick(

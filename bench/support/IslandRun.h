@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "platform/Joystick.h"
+#include "platform/Ref.h"
 #include "quiz/QuizContent.h"
 
 // The playable island as a player has it, for the frame benchmarks: the quiz content from
@@ -42,6 +44,9 @@ class IslandRun {
     QuizContent content_;
     std::unique_ptr<engine::Engine> running_;
     IslandScenario scenario_ = IslandScenario::Walking;
+    // Found once, as the window's keys keep theirs: a walk over every component each frame
+    // would warm the caches the measured frame then finds warm.
+    Ref<Joystick> joystick_;
     std::string error_;
 };
 

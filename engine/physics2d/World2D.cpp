@@ -266,7 +266,9 @@ Vector2 World2D::ToPlane(Vector3 world) const {
 }
 
 void World2D::AddBody(Body2D& body) {
+    if (bodies_.Find(body)) return;
     bodies_.Add(body);
+    bodyObjects_.Add(body.sceneObject());
 }
 
 void World2D::RemoveBody(Body2D& body) {
@@ -274,6 +276,7 @@ void World2D::RemoveBody(Body2D& body) {
     if (!entry) return;
     Detach(*entry);
     if (entry->body) world_.DestroyBody(entry->body);
+    bodyObjects_.Remove(body.sceneObject());
     bodies_.Erase(*entry);
 }
 
@@ -342,7 +345,7 @@ Vector2 World2D::ScaleOf(const SceneObject& object) const {
 
 World2D::BodyEntry* World2D::OwnerOf(const Collider2D& collider) const {
     for (const SceneObject* o = &collider.sceneObject(); o; o = o->parent())
-        if (const Body2D* body = o->GetComponent<Body2D>())
+        if (const Body2D* body = bodyObjects_.Has(*o) ? o->GetComponent<Body2D>() : nullptr)
             if (BodyEntry* entry = bodies_.Find(*body)) return entry;
     return nullptr;
 }
@@ -354,11 +357,15 @@ void World2D::Prepare() {
 
 void World2D::PrepareBody(BodyEntry& entry) {
     const Transform& t = entry.component->transform();
+    const std::uint64_t revision = t.poseRevision();
+    if (entry.body && entry.seen && revision == entry.seenRevision) return;
     const Vector3 position = t.position();
     const Quaternion rotation = t.rotation();
     if (entry.body && entry.seen && position == entry.seenPosition &&
-        rotation == entry.seenRotation)
+        rotation == entry.seenRotation) {
+        entry.seenRevision = revision;
         return;
+    }
     if (!Finite(position, rotation)) return;
     const Pose pose = PoseOf(entry.component->sceneObject());
     if (!entry.body) {
@@ -375,6 +382,7 @@ void World2D::PrepareBody(BodyEntry& entry) {
     }
     entry.seenPosition = position;
     entry.seenRotation = rotation;
+    entry.seenRevision = revision;
     entry.seen = true;
 }
 
@@ -432,14 +440,20 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
         BuildFixtures(entry);
     }
     if (owner) return;
+    const std::uint64_t revision = object.transform().poseRevision();
+    if (entry.seen && revision == entry.seenRevision) return;
     const Vector3 position = object.transform().position();
     const Quaternion rotation = object.transform().rotation();
-    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) return;
+    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) {
+        entry.seenRevision = revision;
+        return;
+    }
     if (!Finite(position, rotation)) return;
     const Pose pose = PoseOf(object);
     entry.ownBody->SetTransform(ToB2(pose.p), pose.angle);
     entry.seenPosition = position;
     entry.seenRotation = rotation;
+    entry.seenRevision = revision;
     entry.seen = true;
 }
 
@@ -534,6 +548,7 @@ void World2D::WriteBack() {
         }
         e->seenPosition = t.position();
         e->seenRotation = t.rotation();
+        e->seenRevision = t.poseRevision();
         e->seen = true;
     }
 }

@@ -2,11 +2,13 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "engine/physics/BodyObjects.h"
 #include "engine/physics/Entries.h"
 #include "engine/physics/TriggerContacts.h"
 #include "engine/runtime/FrameSystem.h"
@@ -72,6 +74,7 @@ class World2D final : public FrameSystem {
         b2Body* body = nullptr;
         Vector3 seenPosition;
         Quaternion seenRotation;
+        std::uint64_t seenRevision = 0;  // of the transform, when `seen`
         bool seen = false;
     };
     // Everything that decides a collider's fixtures; they are rebuilt when it changes.
@@ -97,6 +100,7 @@ class World2D final : public FrameSystem {
         int layer = 0;
         Vector3 seenPosition;
         Quaternion seenRotation;
+        std::uint64_t seenRevision = 0;  // of the transform, when `seen`
         bool seen = false;
         b2Body* body() const;
     };
@@ -130,6 +134,7 @@ class World2D final : public FrameSystem {
     Plane2D plane_ = Plane2D::Side;
     LayerMask matrix_[32];
     Entries<BodyEntry> bodies_;
+    BodyObjects bodyObjects_;
     Entries<ColliderEntry> colliders_;
     TriggerContacts<Collider2D> contacts_;
     std::vector<TriggerEvent<Collider2D>> events_;

@@ -98,6 +98,7 @@ void TerrainCollider3D::SetHeightfield(int columns, int rows, std::vector<float>
     vertices_.clear();
     triangles_.clear();
     ++revision_;
+    ShapeChanged();
 }
 
 void TerrainCollider3D::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
@@ -117,6 +118,7 @@ void TerrainCollider3D::SetMesh(std::vector<Vector3> vertices, std::vector<int> 
     vertices_ = std::move(vertices);
     triangles_ = std::move(triangles);
     ++revision_;
+    ShapeChanged();
 }
 
 }  // namespace qw

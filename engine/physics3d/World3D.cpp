@@ -84,6 +84,7 @@ void World3D::ApplyGravity(BodyEntry& entry) {
 }
 
 World3D::BodyEntry* World3D::BodyOn(const SceneObject& object) const {
+    if (!bodyObjects_.Has(object)) return nullptr;
     const Body3D* body = object.GetComponent<Body3D>();
     return body ? bodies_.Find(*body) : nullptr;
 }
@@ -101,6 +102,7 @@ void World3D::AddBody(Body3D& body) {
     if (bodies_.Find(body)) return;
     const Vector3 velocity = body.velocity();  // the component's own, while it has no entry
     bodies_.Add(body).velocity = velocity;
+    bodyObjects_.Add(body.sceneObject());
 }
 
 void World3D::RemoveBody(Body3D& body) {
@@ -113,7 +115,9 @@ void World3D::RemoveBody(Body3D& body) {
     for (ColliderEntry* part : entry->parts) {
         part->owner = nullptr;
         part->key = {};
+        part->keyHolds = false;
     }
+    bodyObjects_.Remove(body.sceneObject());
     bodies_.Erase(*entry);
 }
 
@@ -273,9 +277,20 @@ void World3D::Prepare() {
 }
 
 void World3D::PrepareCollider(ColliderEntry& entry) {
-    const ShapeKey key = KeyOf(*entry.component);
-    const bool rebuild = !(key == entry.key) || !entry.data;
-    entry.key = key;
+    const Collider3D& collider = *entry.component;
+    const unsigned shapeRevision = collider.shapeRevision();
+    const std::uint64_t poseRevision = collider.transform().poseRevision();
+    bool rebuild = !entry.data;
+    if (!entry.keyHolds || shapeRevision != entry.keyShapeRevision ||
+        poseRevision != entry.keyPoseRevision) {
+        ShapeKey key = KeyOf(collider);
+        rebuild = rebuild || !(key == entry.key);
+        entry.key = std::move(key);
+        entry.keyHolds = true;
+        entry.keyShapeRevision = shapeRevision;
+        entry.keyPoseRevision = poseRevision;
+    }
+    const ShapeKey& key = entry.key;
     if (IsPart(entry)) {
         RemoveFromWorld(entry);
         entry.owner = BodyOn(entry.component->sceneObject());
@@ -295,28 +310,39 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
         if (key.trigger)
             object->setCollisionFlags(object->getCollisionFlags() |
                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        object->setWorldTransform(PoseOf(entry.component->transform()) *
-                                  btTransform(btQuaternion::getIdentity(), entry.offset));
-        world_.addCollisionObject(object.get(), key.trigger ? kTriggers : kSolids,
-                                  key.trigger ? 0 : kBodies);
         entry.object = std::move(object);
+        PlaceObject(entry);
+        world_.addCollisionObject(entry.object.get(), key.trigger ? kTriggers : kSolids,
+                                  key.trigger ? 0 : kBodies);
         entry.seen = false;
     }
     SyncPose(entry);
 }
 
+void World3D::PlaceObject(ColliderEntry& entry) {
+    btCollisionObject& object = *entry.object;
+    object.setWorldTransform(PoseOf(entry.component->transform()) *
+                             btTransform(btQuaternion::getIdentity(), entry.offset));
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), entry.aabbLow, entry.aabbHigh);
+}
+
 void World3D::SyncPose(ColliderEntry& entry) {
     if (!entry.object) return;
     const Transform& t = entry.component->transform();
+    const std::uint64_t revision = t.poseRevision();
+    if (entry.seen && revision == entry.seenRevision) return;
     const Vector3 position = t.position();
     const Quaternion rotation = t.rotation();
-    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) return;
+    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) {
+        entry.seenRevision = revision;
+        return;
+    }
     if (!Finite(position, rotation)) return;
-    entry.object->setWorldTransform(PoseOf(t) *
-                                    btTransform(btQuaternion::getIdentity(), entry.offset));
+    PlaceObject(entry);
     world_.updateSingleAabb(entry.object.get());
     entry.seenPosition = position;
     entry.seenRotation = rotation;
+    entry.seenRevision = revision;
     entry.seen = true;
 }
 
@@ -336,15 +362,21 @@ void World3D::PrepareBody(BodyEntry& entry) {
         BuildCompound(entry);
     }
     const Transform& t = entry.component->transform();
+    const std::uint64_t revision = t.poseRevision();
+    if (entry.seen && revision == entry.seenRevision) return;
     const Vector3 position = t.position();
     const Quaternion rotation = t.rotation();
-    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) return;
+    if (entry.seen && position == entry.seenPosition && rotation == entry.seenRotation) {
+        entry.seenRevision = revision;
+        return;
+    }
     if (!Finite(position, rotation)) return;
     entry.body->setWorldTransform(PoseOf(t));
     entry.body->setInterpolationWorldTransform(PoseOf(t));
     if (entry.inWorld) world_.updateSingleAabb(entry.body.get());
     entry.seenPosition = position;
     entry.seenRotation = rotation;
+    entry.seenRevision = revision;
     entry.seen = true;
 }
 
@@ -393,9 +425,12 @@ void World3D::PhysicsStep(float dt) {
     Prepare();
     world_.stepSimulation(dt, 0);
     WriteBack(dt);
-    // Volumes on moved objects follow before their contacts are looked for.
+    // Volumes on moved objects follow before their contacts are looked for (SyncPose brings
+    // their bounds along); the bodies' bounds follow where the step left them.
     for (auto& c : colliders_) SyncPose(*c);
-    world_.updateAabbs();
+    const auto& objects = world_.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i]->getUserIndex() == kBodyObject) world_.updateSingleAabb(objects[i]);
     FindTriggerContacts();
 
     std::vector<TriggerEvent<Collider3D>> events;
@@ -422,6 +457,7 @@ void World3D::WriteBack(float dt) {
         if (moved != t.position()) t.SetPosition(moved);
         e->seenPosition = t.position();
         e->seenRotation = t.rotation();
+        e->seenRevision = t.poseRevision();
         e->seen = true;
         if (!e->inWorld) continue;
         // The body takes the transform's value back, so it does not drift from what the game sees.
@@ -551,13 +587,21 @@ bool World3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Laye
     if (objects.size() == 0) return false;
     float reach = 0;
     for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject& object = *objects[i];
         btVector3 low, high;
-        objects[i]->getCollisionShape()->getAabb(objects[i]->getWorldTransform(), low, high);
-        for (int corner = 0; corner < 8; ++corner) {
-            const btVector3 p((corner & 1) ? high.x() : low.x(), (corner & 2) ? high.y() : low.y(),
-                              (corner & 4) ? high.z() : low.z());
-            reach = std::max(reach, static_cast<float>((p - from).length()));
+        if (object.getUserIndex() == kColliderObject) {
+            const auto* entry = static_cast<const ColliderEntry*>(object.getUserPointer());
+            low = entry->aabbLow;
+            high = entry->aabbHigh;
+        } else {
+            object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
         }
+        // The box's farthest corner: on each axis the face farther from the origin.
+        const btVector3 p(
+            std::abs(low.x() - from.x()) > std::abs(high.x() - from.x()) ? low.x() : high.x(),
+            std::abs(low.y() - from.y()) > std::abs(high.y() - from.y()) ? low.y() : high.y(),
+            std::abs(low.z() - from.z()) > std::abs(high.z() - from.z()) ? low.z() : high.z());
+        reach = std::max(reach, static_cast<float>((p - from).length()));
     }
     const float limit = std::min(maxDistance, reach + 1);
     const btVector3 to = from + ToBt(unit * limit);

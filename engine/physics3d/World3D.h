@@ -2,11 +2,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "engine/physics/BodyObjects.h"
 #include "engine/physics/Entries.h"
 #include "engine/physics/TriggerContacts.h"
 #include "engine/physics3d/BulletMemory.h"
@@ -81,13 +83,20 @@ class World3D final : public FrameSystem {
         Collider3D* component;
         BodyEntry* owner = nullptr;  // the body whose compound holds this shape
         ShapeKey key;
+        // `key` is what KeyOf gives while the collider's shape revision and its transform's
+        // revision stay these.
+        bool keyHolds = false;
+        unsigned keyShapeRevision = 0;
+        std::uint64_t keyPoseRevision = 0;
         std::unique_ptr<ShapeData> data;            // null: nothing to collide with yet
         btVector3 offset{0, 0, 0};                  // of the shape in its object's frame
         std::unique_ptr<btCollisionObject> object;  // when not part of a body
         bool movesWithBody = false;
         Vector3 seenPosition;
         Quaternion seenRotation;
+        std::uint64_t seenRevision = 0;  // of the transform, when `seen`
         bool seen = false;
+        btVector3 aabbLow, aabbHigh;  // of `object` where it stands
     };
     struct BodyEntry {
         Body3D* component;
@@ -100,6 +109,7 @@ class World3D final : public FrameSystem {
         Vector3 velocity;      // while not in Bullet's world
         Vector3 seenPosition;
         Quaternion seenRotation;
+        std::uint64_t seenRevision = 0;  // of the transform, when `seen`
         bool seen = false;
     };
 
@@ -112,6 +122,7 @@ class World3D final : public FrameSystem {
     void PrepareBody(BodyEntry& entry);
     void PrepareCollider(ColliderEntry& entry);
     void SyncPose(ColliderEntry& entry);
+    void PlaceObject(ColliderEntry& entry);
     void BuildCompound(BodyEntry& entry);
     void RemoveFromWorld(ColliderEntry& entry);
     void MakePart(ColliderEntry& entry, BodyEntry* body);
@@ -129,6 +140,7 @@ class World3D final : public FrameSystem {
     Vector3 gravity_{0, -9.81f, 0};
     Entries<BodyEntry> bodies_;
     Entries<ColliderEntry> colliders_;
+    BodyObjects bodyObjects_;
     std::vector<const TerrainCollider3D*> terrains_;
     TriggerContacts<Collider3D> contacts_;
     std::vector<TriggerEvent<Collider3D>> events_;

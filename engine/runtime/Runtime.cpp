@@ -102,7 +102,8 @@ void Runtime::Frame(double unscaledDelta) {
     // 3. Fixed physics steps, each followed by its trigger contacts.
     while (clock_.TakePhysicsStep()) {
         clock_.inPhysicsStep = true;
-        scenes_.ForEachActive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        scenes_.ForEachActive(detail::kPhysicsStepHook, "OnPhysicsStep",
+                              [](Component& c) { c.OnPhysicsStep(); });
         const std::size_t systemCount = systems_.size();
         for (std::size_t i = 0; i < systemCount; ++i)
             systems_[i]->PhysicsStep(Clock::FixedDeltaTime());
@@ -111,7 +112,7 @@ void Runtime::Frame(double unscaledDelta) {
     // 4. UI presses.
     input_.RunPresses();
     // 5. Frame hooks.
-    scenes_.ForEachActive("OnFrame", [](Component& c) { c.OnFrame(); });
+    scenes_.ForEachActive(detail::kFrameHook, "OnFrame", [](Component& c) { c.OnFrame(); });
     // 6. Delayed and repeating calls, timed routines, async continuations.
     scheduler_.RunCalls(clock_.gameTicks());
     scheduler_.RunRoutines(clock_.gameTicks(), clock_.frame());
@@ -119,7 +120,8 @@ void Runtime::Frame(double unscaledDelta) {
     for (std::size_t i = 0; i < systemCount; ++i) systems_[i]->BeforeContinuations();
     scheduler_.RunContinuations();
     // 7. Late hooks.
-    scenes_.ForEachActive("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    scenes_.ForEachActive(detail::kLateFrameHook, "OnLateFrame",
+                          [](Component& c) { c.OnLateFrame(); });
     // 8. Deferred destruction and scene load (the window draws after the frame).
     scenes_.DestroyPending();
     std::string load;

@@ -58,11 +58,16 @@ bool SceneLifecycle::TakeRequestedLoad(std::string& name) {
     return true;
 }
 
-void SceneLifecycle::Attach(SceneObject& object, std::shared_ptr<Component> component) {
+void SceneLifecycle::Attach(SceneObject& object, std::shared_ptr<Component> component,
+                            unsigned frameHooks) {
     Component& c = *component;
     ComponentAccess::object(c) = &object;
     SceneAccess::components(object).push_back(std::move(component));
     SceneAccess::components(object.scene()).push_back(&c);
+    // The frame walks the active scene's components only.
+    if (&object.scene() == scene_.get())
+        for (std::size_t h = 0; h < hookLists_.size(); ++h)
+            if (frameHooks & (1u << h)) hookLists_[h].push_back(&c);
     awaitingFirstFrame_.push_back(&c);
     ForEachKeptKind(kept_, c, [](auto& list, auto* t) { list.push_back(t); });
     if (buildDepth_ > 0) {
@@ -85,6 +90,7 @@ void SceneLifecycle::ApplyEnabledState(Component& c) {
     bool& on = ComponentAccess::enabledHookOn(c);
     if (should && !on) {
         on = true;
+        mayStart_ = true;
         Guarded(c, "OnEnabled", [&] { c.OnEnabled(); });
     } else if (!should && on) {
         on = false;
@@ -138,6 +144,8 @@ void SceneLifecycle::ReleaseComponent(Component& c) {
     std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
     std::replace(awaitingFirstFrame_.begin(), awaitingFirstFrame_.end(), &c,
                  static_cast<Component*>(nullptr));
+    for (auto& hooked : hookLists_)
+        std::replace(hooked.begin(), hooked.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void SceneLifecycle::FinishDestruction(SceneObject& o) {
@@ -184,6 +192,7 @@ void SceneLifecycle::DestroyPending() {
     if (any) {
         std::erase(SceneAccess::components(*scene_), nullptr);
         std::erase(awaitingFirstFrame_, nullptr);
+        for (auto& hooked : hookLists_) std::erase(hooked, nullptr);
     }
 }
 
@@ -200,6 +209,7 @@ void SceneLifecycle::DiscardScene() {
     objectsToDestroy_.clear();
     componentsToDestroy_.clear();
     awaitingFirstFrame_.clear();
+    for (auto& hooked : hookLists_) hooked.clear();
     buildBatch_.clear();
     std::apply([](auto&... lists) { (lists.clear(), ...); }, kept_);
     scene_.reset();
@@ -235,6 +245,9 @@ void SceneLifecycle::BuildScene(const std::string& name) {
 }
 
 void SceneLifecycle::RunFirstFrameHooks() {
+    // Only an enabled hook can make a waiting component ready; hidden ones wait for long.
+    if (!mayStart_) return;
+    mayStart_ = false;
     const std::size_t waiting = awaitingFirstFrame_.size();
     for (std::size_t i = 0; i < waiting; ++i) {
         Component* c = awaitingFirstFrame_[i];
@@ -252,8 +265,9 @@ void SceneLifecycle::RunFirstFrameHooks() {
 
 // SceneManager: the game's door to the running engine's scene lifecycle.
 
-void detail::AttachComponent(SceneObject& object, std::shared_ptr<Component> component) {
-    engine::Runtime::Get().scenes().Attach(object, std::move(component));
+void detail::AttachComponent(SceneObject& object, std::shared_ptr<Component> component,
+                             unsigned frameHooks) {
+    engine::Runtime::Get().scenes().Attach(object, std::move(component), frameHooks);
 }
 
 void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,7 +50,8 @@ class SceneLifecycle {
     void RequestLoad(std::string name);
     bool TakeRequestedLoad(std::string& name);
 
-    void Attach(SceneObject& object, std::shared_ptr<Component> component);
+    // `frameHooks`: the detail::FrameHook bits of the hooks the component's class has its own of.
+    void Attach(SceneObject& object, std::shared_ptr<Component> component, unsigned frameHooks);
     void ApplyEnabledState(Component& c);
     void UpdateActiveInScene(SceneObject& o, bool parentShown);
     void DestroyObject(SceneObject& o);
@@ -57,10 +60,11 @@ class SceneLifecycle {
     // The first-frame hooks of shown, enabled components that have not had one.
     void RunFirstFrameHooks();
     // Calls `call` on every component that is shown, enabled and had its first frame, guarded
-    // and named `hook`. A component enabled later in the frame waits for the next one, so no hook
-    // of it ever runs before its first-frame hook.
+    // and named `hook`, in creation order; `which` is the hook's detail::FrameHook, and components
+    // whose class keeps the base's (empty) hook are not visited. A component enabled later in the
+    // frame waits for the next one, so no hook of it ever runs before its first-frame hook.
     template <class F>
-    void ForEachActive(const char* hook, F&& call);
+    void ForEachActive(detail::FrameHook which, const char* hook, F&& call);
     // The frame's last step before a scene load.
     void DestroyPending();
     // The active scene's components of a kind the engine looks up every frame (cameras, and what
@@ -91,6 +95,11 @@ class SceneLifecycle {
     int buildDepth_ = 0;
     std::vector<Component*> buildBatch_;
     std::vector<Component*> awaitingFirstFrame_;
+    // Set when a component's enabled hook runs: only then can one of the waiting be ready.
+    bool mayStart_ = false;
+    // Per detail::FrameHook bit, the components whose class has that hook of its own, in creation
+    // order; ended ones are null until the end of the frame.
+    std::array<std::vector<Component*>, 3> hookLists_;
     std::vector<SceneObject*> objectsToDestroy_;
     std::vector<Component*> componentsToDestroy_;
     Kept kept_;
@@ -98,9 +107,9 @@ class SceneLifecycle {
 };
 
 template <class F>
-void SceneLifecycle::ForEachActive(const char* hook, F&& call) {
+void SceneLifecycle::ForEachActive(detail::FrameHook which, const char* hook, F&& call) {
     using detail::ComponentAccess;
-    auto& components = detail::SceneAccess::components(*scene_);
+    auto& components = hookLists_[static_cast<std::size_t>(std::countr_zero(unsigned{which}))];
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components[i];

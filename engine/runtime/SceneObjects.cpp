@@ -49,17 +49,45 @@ std::string Component::TypeName() const {
     return name;
 }
 
+namespace {
+// Handed out to transforms as they change; never the same twice.
+std::uint64_t lastPoseRevision = 0;
+}  // namespace
+
+Transform::Transform(SceneObject& owner) noexcept : owner_(&owner), revision_(++lastPoseRevision) {}
+
 Transform* Transform::parent() const noexcept {
     SceneObject* p = owner_->parent();
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::WorkOutWorld() const noexcept {
+    if (const Transform* p = parent()) {
+        const WorldPose& above = p->World();
+        world_.position =
+            above.position + above.rotation.Rotate(Vector3::Scale(above.scale, localPosition_));
+        world_.rotation = above.rotation * localRotation_;
+        world_.scale = Vector3::Scale(above.scale, localScale_);
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    worldKnown_ = true;
+}
+
+void Transform::Moved() noexcept {
+    // Not known: nothing below is, and each has a revision no one has read yet.
+    if (!worldKnown_) return;
+    worldKnown_ = false;
+    revision_ = ++lastPoseRevision;
+    for (const auto& child : SceneAccess::children(*owner_)) child->transform().Moved();
+}
+
 void Transform::SetPosition(Vector3 world) noexcept {
-    localPosition_ = parent() ? parent()->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent() ? parent()->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) noexcept {
-    localRotation_ = parent() ? parent()->rotation().Inverse() * world : world;
+    SetLocalRotation(parent() ? parent()->rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const noexcept {

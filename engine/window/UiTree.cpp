@@ -36,29 +36,33 @@ void UiTree::Build(const Scene& scene, int width, int height) {
         portrait_ = UiCanvas::IsPortrait(w, h);
         nodes_.push_back({&root, {0, 0, w, h}, scale, -1, portrait_});
         const int index = static_cast<int>(nodes_.size()) - 1;
-        std::vector<Deferred> above;
-        AddUnder(root, index, scale, above);
+        above_.clear();
+        AddUnder(root, index, scale, 0);
         // An object above the modal panels may hold more of them; each joins the list.
-        for (std::size_t i = 0; i < above.size(); ++i) {
-            const Deferred next = above[i];
-            AddUnder(*next.object, Place(*next.object, next.parent, scale), scale, above);
+        for (std::size_t i = 0; i < above_.size(); ++i) {
+            const Deferred next = above_[i];
+            AddUnder(*next.object, Place(*next.object, next.parent, scale), scale, 0);
         }
     }
 }
 
-void UiTree::AddUnder(SceneObject& object, int index, float scale, std::vector<Deferred>& above) {
-    std::vector<Deferred> modals;
+void UiTree::AddUnder(SceneObject& object, int index, float scale, std::size_t depth) {
+    // One list of modal panels per depth of nesting, kept from frame to frame.
+    if (modals_.size() <= depth) modals_.resize(depth + 1);
+    modals_[depth].clear();
     for (std::size_t c = 0; c < object.ChildCount(); ++c)
-        Add(object.Child(c), index, scale, modals, above);
-    for (const Deferred& modal : modals)
-        AddUnder(*modal.object, Place(*modal.object, modal.parent, scale), scale, above);
+        Add(object.Child(c), index, scale, modals_[depth]);
+    // By index: going deeper may add lists, moving this one.
+    for (std::size_t m = 0; m < modals_[depth].size(); ++m) {
+        const Deferred modal = modals_[depth][m];
+        AddUnder(*modal.object, Place(*modal.object, modal.parent, scale), scale, depth + 1);
+    }
 }
 
-void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals,
-                 std::vector<Deferred>& above) {
+void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals) {
     if (!Shown(object)) return;
     if (EnabledComponentOf<UiAboveModal>(object)) {
-        above.push_back({&object, parent});
+        above_.push_back({&object, parent});
         return;
     }
     if (EnabledComponentOf<UiModal>(object)) {
@@ -67,7 +71,7 @@ void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Defer
     }
     const int index = Place(object, parent, scale);
     for (std::size_t c = 0; c < object.ChildCount(); ++c)
-        Add(object.Child(c), index, scale, modals, above);
+        Add(object.Child(c), index, scale, modals);
 }
 
 int UiTree::Place(SceneObject& object, int parent, float scale) {

@@ -57,13 +57,15 @@ class UiTree {
         SceneObject* object;
         int parent;
     };
-    // Adds what lies under the placed `object` (node `index`): its modal panels after the rest,
-    // objects above modal panels left to `above`.
-    void AddUnder(SceneObject& object, int index, float scale, std::vector<Deferred>& above);
-    void Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals,
-             std::vector<Deferred>& above);
+    // Adds what lies under the placed `object` (node `index`), `depth` modal panels deep: its
+    // modal panels after the rest, objects above modal panels left to `above_`.
+    void AddUnder(SceneObject& object, int index, float scale, std::size_t depth);
+    void Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals);
     int Place(SceneObject& object, int parent, float scale);
     std::vector<UiNode> nodes_;
+    // Work lists of Build, kept so that a steady frame allocates nothing.
+    std::vector<Deferred> above_;
+    std::vector<std::vector<Deferred>> modals_;
     bool portrait_ = false;  // of the canvas being laid out
 };
 

@@ -34,6 +34,29 @@ void StopRoutine(Component& owner, RoutineId id);
 void StopAllRoutines(Component& owner);
 }  // namespace detail
 
+namespace detail {
+// The frame hooks a component class has a body of its own for, so that the frame walks only the
+// components that do something in a hook. Found from the type: `&T::OnFrame` names the last class
+// that declared it, Component itself when no class in between overrides it. A hook the test cannot
+// see (a private override) counts as the class's own.
+enum FrameHook : unsigned {
+    kPhysicsStepHook = 1u << 0,
+    kFrameHook = 1u << 1,
+    kLateFrameHook = 1u << 2
+};
+template <class T>
+concept KeepsBasePhysicsStep = std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+template <class T>
+concept KeepsBaseFrame = std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+template <class T>
+concept KeepsBaseLateFrame = std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
+template <class T>
+constexpr unsigned OwnFrameHooks() {
+    return (KeepsBasePhysicsStep<T> ? 0u : kPhysicsStepHook) |
+           (KeepsBaseFrame<T> ? 0u : kFrameHook) | (KeepsBaseLateFrame<T> ? 0u : kLateFrameHook);
+}
+}  // namespace detail
+
 // A behaviour attached to one scene object. The engine calls its hooks at fixed moments of the
 // frame; hidden objects and disabled components get no frame, late, physics or trigger calls.
 class Component : public Object, public std::enable_shared_from_this<Component> {

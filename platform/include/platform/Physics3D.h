@@ -77,10 +77,19 @@ class Collider3D : public Component {
     Shape3D shape() const noexcept { return shape_; }
 
     bool isTrigger() const noexcept { return isTrigger_; }
-    void SetTrigger(bool trigger) noexcept { isTrigger_ = trigger; }
+    void SetTrigger(bool trigger) noexcept {
+        isTrigger_ = trigger;
+        ShapeChanged();
+    }
     // Centre of the shape in the object's local coordinates (scaled with the object).
     Vector3 center() const noexcept { return center_; }
-    void SetCenter(Vector3 center) noexcept { center_ = center; }
+    void SetCenter(Vector3 center) noexcept {
+        center_ = center;
+        ShapeChanged();
+    }
+    // Grows with every Set call of the collider, so the physics looks at its settings again only
+    // after one.
+    unsigned shapeRevision() const noexcept { return shapeRevision_; }
 
     // The body whose shape this collider is part of, or nullptr.
     Body3D* attachedBody() const;
@@ -90,18 +99,23 @@ class Collider3D : public Component {
 
   protected:
     explicit Collider3D(Shape3D shape) noexcept : shape_(shape) {}
+    void ShapeChanged() noexcept { ++shapeRevision_; }
 
   private:
     Shape3D shape_;
     bool isTrigger_ = false;
     Vector3 center_{};
+    unsigned shapeRevision_ = 0;
 };
 
 class BoxCollider3D : public Collider3D {
   public:
     BoxCollider3D() noexcept : Collider3D(Shape3D::Box) {}
     Vector3 size() const noexcept { return size_; }
-    void SetSize(Vector3 size) noexcept { size_ = size; }
+    void SetSize(Vector3 size) noexcept {
+        size_ = size;
+        ShapeChanged();
+    }
 
   private:
     Vector3 size_{1, 1, 1};
@@ -111,7 +125,10 @@ class SphereCollider3D : public Collider3D {
   public:
     SphereCollider3D() noexcept : Collider3D(Shape3D::Sphere) {}
     float radius() const noexcept { return radius_; }
-    void SetRadius(float radius) noexcept { radius_ = radius; }
+    void SetRadius(float radius) noexcept {
+        radius_ = radius;
+        ShapeChanged();
+    }
 
   private:
     float radius_ = 0.5f;
@@ -124,11 +141,20 @@ class CapsuleCollider3D : public Collider3D {
   public:
     CapsuleCollider3D() noexcept : Collider3D(Shape3D::Capsule) {}
     float radius() const noexcept { return radius_; }
-    void SetRadius(float radius) noexcept { radius_ = radius; }
+    void SetRadius(float radius) noexcept {
+        radius_ = radius;
+        ShapeChanged();
+    }
     float height() const noexcept { return height_; }
-    void SetHeight(float height) noexcept { height_ = height; }
+    void SetHeight(float height) noexcept {
+        height_ = height;
+        ShapeChanged();
+    }
     Axis3D direction() const noexcept { return direction_; }
-    void SetDirection(Axis3D direction) noexcept { direction_ = direction; }
+    void SetDirection(Axis3D direction) noexcept {
+        direction_ = direction;
+        ShapeChanged();
+    }
 
   private:
     float radius_ = 0.5f;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,49 +19,82 @@ class SceneObject;
 
 namespace detail {
 struct SceneAccess;  // the engine's door into a scene object's bookkeeping
-void AttachComponent(SceneObject& object, std::shared_ptr<Component> component);
+// `frameHooks`: the FrameHook bits of the component's own hooks.
+void AttachComponent(SceneObject& object, std::shared_ptr<Component> component,
+                     unsigned frameHooks);
 }  // namespace detail
 
 // Position, rotation and scale of a scene object, local to its parent; world values go through
-// the parents.
+// the parents. The world values are worked out when first read after a change of the object or
+// of a parent, and kept until the next one.
 class Transform {
   public:
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) noexcept;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     SceneObject& sceneObject() const noexcept { return *owner_; }
     Transform* parent() const noexcept;
 
     Vector3 localPosition() const noexcept { return localPosition_; }
-    void SetLocalPosition(Vector3 p) noexcept { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) noexcept { Set(localPosition_, p); }
     Quaternion localRotation() const noexcept { return localRotation_; }
-    void SetLocalRotation(Quaternion q) noexcept { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) noexcept { Set(localRotation_, q); }
     Vector3 localScale() const noexcept { return localScale_; }
-    void SetLocalScale(Vector3 s) noexcept { localScale_ = s; }
+    void SetLocalScale(Vector3 s) noexcept { Set(localScale_, s); }
 
-    Vector3 position() const noexcept {
-        return parent() ? parent()->TransformPoint(localPosition_) : localPosition_;
-    }
+    Vector3 position() const noexcept { return World().position; }
     void SetPosition(Vector3 world) noexcept;
-    Quaternion rotation() const noexcept {
-        return parent() ? parent()->rotation() * localRotation_ : localRotation_;
-    }
+    Quaternion rotation() const noexcept { return World().rotation; }
     void SetRotation(Quaternion world) noexcept;
     // World scale, ignoring any skew that rotated parents may introduce.
-    Vector3 lossyScale() const noexcept {
-        return parent() ? Vector3::Scale(parent()->lossyScale(), localScale_) : localScale_;
-    }
+    Vector3 lossyScale() const noexcept { return World().scale; }
 
     Vector3 TransformPoint(Vector3 local) const noexcept {
-        return position() + rotation().Rotate(Vector3::Scale(lossyScale(), local));
+        const WorldPose& w = World();
+        return w.position + w.rotation.Rotate(Vector3::Scale(w.scale, local));
     }
     Vector3 InverseTransformPoint(Vector3 world) const noexcept;
     Vector3 TransformDirection(Vector3 local) const noexcept { return rotation().Rotate(local); }
 
+    // A number that changes whenever the world position, rotation or scale may have changed (a
+    // local value of the object or of a parent set to something else), so a system that follows
+    // the object can skip it while the number stays. Reading it brings the world values up to
+    // date.
+    std::uint64_t poseRevision() const noexcept {
+        World();
+        return revision_;
+    }
+
   private:
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const WorldPose& World() const noexcept {
+        if (!worldKnown_) WorkOutWorld();
+        return world_;
+    }
+    void WorkOutWorld() const noexcept;
+    // Forgets the world values of this object and of everything below it.
+    void Moved() noexcept;
+    template <class T>
+    void Set(T& field, const T& value) noexcept {
+        // Bit for bit, so -0 replaces 0 and a NaN is always news.
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Moved();
+    }
+
     SceneObject* owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    // Known: every parent's are known too (a change forgets the whole branch below it).
+    mutable bool worldKnown_ = false;
+    mutable WorldPose world_;
+    std::uint64_t revision_;
 };
 
 // An object of a scene: a node of the scene tree with a name, a tag, a layer, a shown flag, a
@@ -97,7 +132,7 @@ class SceneObject : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        detail::AttachComponent(*this, std::move(component));
+        detail::AttachComponent(*this, std::move(component), detail::OwnFrameHooks<T>());
         return ref;
     }
     // First component of type T on this object, hidden or not.

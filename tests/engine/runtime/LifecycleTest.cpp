@@ -188,6 +188,50 @@ TEST_F(Lifecycle, ComponentAddedAtRunTimeStartsInTheNextFrame) {
                             "s.physics", "n.physics", "s.frame", "n.frame", "s.late", "n.late"));
 }
 
+// The frame visits only the components whose class has a hook of its own (found from the type:
+// an override in a base class counts, so does a private one), in creation order among the rest.
+struct Silent : Component {};
+struct FrameOnly : Component {
+    void OnFrame() override { journal.push_back("frameOnly.frame"); }
+};
+struct InheritsProbe : Probe {};
+struct PrivateLate : Component {
+  private:
+    void OnLateFrame() override { journal.push_back("privateLate.late"); }
+};
+
+TEST_F(Lifecycle, FrameHooksReachEveryClassWithOneOfItsOwnInCreationOrder) {
+    LoadScene([](Scene& s) {
+        s.CreateObject("silent").AddComponent<Silent>();
+        s.CreateObject("late").AddComponent<PrivateLate>();
+        AddProbe<InheritsProbe>(s.CreateObject("inherits"), "inherits");
+        s.CreateObject("frame").AddComponent<FrameOnly>();
+        AddProbe(s.CreateObject("probe"), "probe");
+    });
+    Frames(1, kStep);
+    Take();
+    Frames(1, kStep);
+    EXPECT_THAT(Take(), ElementsAre("inherits.physics", "probe.physics", "inherits.frame",
+                                    "frameOnly.frame", "probe.frame", "privateLate.late",
+                                    "inherits.late", "probe.late"));
+}
+
+TEST_F(Lifecycle, FirstFrameHookOfAComponentShownByAnEarlierOneRunsInTheNextFrame) {
+    LoadScene([](Scene& s) {
+        SceneObject& shownLater = s.CreateObject("e");
+        AddProbe(shownLater, "e");
+        shownLater.SetActive(false);
+        Probe& shower = AddProbe(s.CreateObject("s"), "s");
+        // The waiting list has passed "e" when this runs.
+        shower.onFirst = [&shownLater] { shownLater.SetActive(true); };
+    });
+    Take();
+    Frames(2, kStep);
+    EXPECT_THAT(Take(),
+                ElementsAre("s.first", "e.enabled", "s.physics", "s.frame", "s.late", "e.first",
+                            "e.physics", "s.physics", "e.frame", "s.frame", "e.late", "s.late"));
+}
+
 TEST_F(Lifecycle, RefsGoMissingOnlyOnceTheFramesDestructionRan) {
     Ref<Probe> b, c;
     Ref<SceneObject> cObject;
