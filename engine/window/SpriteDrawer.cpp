@@ -245,11 +245,14 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     const float strength = ShaderGlobals::GetFloat("_InteractionStrength");
     const float bendReach = std::abs(strength) * kPushPerStrength + kSway + 1e-3f;
 
-    // A draw call per run of one atlas page and one kind (flat or standing).
+    // A draw call per run of one atlas page and one kind (flat or standing). With one page
+    // nothing of another kind lies between two quads of a kind (the ground pieces come first),
+    // so where they fall on the screen does not matter.
     plan_.Clear();
+    const bool onePage = atlas_.pages() <= 1;
     for (const SpriteQuad& quad : quads_)
         plan_.Add((static_cast<std::uint64_t>(quad.texture) << 1) | (quad.flat ? 1 : 0),
-                  BoundsOf(quad, view, bendReach));
+                  onePage ? PixelBounds::Everywhere() : BoundsOf(quad, view, bendReach));
     plan_.Finish();
     vertices_.clear();
     for (std::uint32_t q : plan_.order()) AddVertices(quads_[q]);
