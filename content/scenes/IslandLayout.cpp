@@ -63,6 +63,15 @@ struct Room {
     // `width` at scale 1 that grows by `perScale` for each step of the scale above 1.
     float Grown(float width, float perScale) const { return width + perScale * (scale - 1); }
     float landscapePanelHeight() const { return 720 - panelTop - 12; }
+    // Landscape, the right column of the zones' controls: wider with larger text, so that a
+    // caption stays one line.
+    float sideWidth() const { return larger() ? 400 : 240; }
+    // The chat's conversation, landscape: two lines of the question, four of the reply under it
+    // (three with larger text).
+    float chatReplyLines() const { return larger() ? 3 : 4; }
+    float conversation() const { return 8 + 2 * line + 6 + chatReplyLines() * line + 8; }
+    // A box that holds one line of text at the floor size, at least `height` tall.
+    float LineBox(float height, float room = 14) const { return std::max(height, line + room); }
     // The pause panel's title, and where its buttons start under it.
     float pauseTitle() const { return std::max(60.0f, TextHeight(44, scale)); }
     float pauseTop() const { return std::max(96.0f, 20 + pauseTitle() + 16); }
@@ -97,6 +106,20 @@ UiPlacement PortraitPanel(float height) {
 }
 void PortraitDialog(DialogLayout& d, float height) {
     d.panel.portrait = PortraitPanel(height);
+}
+
+// How far the text scale enlarges the texts of the shop and of the gallery.
+constexpr float kPanelTextCap = 1.15f, kGalleryTextCap = 1.0f;
+TextDef CappedCaption() {
+    TextDef caption = kCaption;
+    caption.maxScale = kPanelTextCap;
+    return caption;
+}
+// A dialog whose title and back button's caption grow no further than `cap`.
+DialogLayout Capped(DialogLayout d, float cap = kPanelTextCap) {
+    d.title.text->maxScale = cap;
+    d.back.caption.maxScale = cap;
+    return d;
 }
 
 void AddStatus(IslandLayout& l, const Room& r) {
@@ -140,7 +163,7 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     l.quizPanel = {P::Fill(), kClearLook, std::nullopt, true};
     // With larger text, the lives, timer and score follow the balance along the top.
     const float hud = std::max(52.0f, kLine + 14);
-    const float timerWidth = r.Grown(150, 30), scoreWidth = r.Grown(220, 204);
+    const float timerWidth = r.Grown(150, 30), scoreWidth = r.Grown(220, 240);
     const float livesLeft = 48 + r.Grown(176, 80) + 12;
     l.lives = {r.larger() ? At(0, 0, livesLeft, 20, 150, hud) : At(0.5f, 0, -180, 20, 150, 52),
                kDarkPanelLook, std::nullopt};
@@ -150,13 +173,13 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                      Look{Picture{"token/token_idle_0.png", 64, 64}, kWhite, {1.0f, 0.8f, 0.3f, 1}},
                      std::nullopt};
     l.timer = {
-        r.larger() ? At(0, 0, livesLeft + 162, 20, timerWidth, hud) : At(0.5f, 0, -10, 20, 150, 52),
+        r.larger() ? At(0, 0, livesLeft + 158, 20, timerWidth, hud) : At(0.5f, 0, -10, 20, 150, 52),
         kDarkPanelLook, kHud};
-    l.score = {r.larger() ? At(0, 0, livesLeft + 174 + timerWidth, 20, scoreWidth, hud)
+    l.score = {r.larger() ? At(0, 0, livesLeft + 166 + timerWidth, 20, scoreWidth, hud)
                           : At(0.5f, 0, 185, 20, 220, 52),
                kDarkPanelLook, kHud};
     // Portrait: the score at the right, the timer midway between the lives and the score.
-    const float portraitScore = r.Grown(230, 100), portraitTimer = r.Grown(170, 10);
+    const float portraitScore = r.Grown(230, 240), portraitTimer = r.Grown(170, 0);
     l.score.portrait = At(1, 0, -kSafeMargin, kPortraitQuizTop, portraitScore, hud);
     const float timerMiddle = (kSafeMargin + 150 + 720 - kSafeMargin - portraitScore) / 2;
     l.timer.portrait =
@@ -330,10 +353,11 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     // Portrait: the summary may wrap a line more; the page buttons side by side under the
     // review's right end, the way down outermost.
     const float portraitSummaryTop = 80 + title - 54;
-    const float kPortraitReviewTop = portraitSummaryTop + 6 * kLine + 8;
-    const float kPageTop = kPortraitReviewTop + kReviewHeight + 12;
-    e.panel.portrait = PortraitPanel(kPageTop + kTouch + 16 + kTouch + 24);
-    e.summary.portrait = P::Row(0, portraitSummaryTop, 6 * kLine, 24);
+    const float portraitSummary = (r.larger() ? 8 : 6) * kLine;
+    const float kPortraitReviewTop = portraitSummaryTop + portraitSummary + 8;
+    const float kPageTop = kPortraitReviewTop + kReviewHeight + (r.larger() ? 8 : 12);
+    e.panel.portrait = PortraitPanel(kPageTop + kTouch + (r.larger() ? 10 : 16) + kTouch + 24);
+    e.summary.portrait = P::Row(0, portraitSummaryTop, portraitSummary, 24);
     e.review.portrait = P::Row(0, kPortraitReviewTop, kReviewHeight, 24);
     e.reviewUp.box.portrait = At(1, 0, -24 - kTouch - 16, kPageTop, kTouch, kTouch);
     e.reviewDown.box.portrait = At(1, 0, -24, kPageTop, kTouch, kTouch);
@@ -346,59 +370,80 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     const float kLandscapePanelHeight = r.landscapePanelHeight();
     // Landscape: at the bottom of the right column, beside the question view, which may be open
     // in the zone too. Portrait: at the bottom right, across from the joystick.
-    const float kZoneHeight = 52 + 2 * (8 + kTouch);
-    l.shopZone = Box(At(1, 1, -kSideMargin, -12, kSideWidth, kZoneHeight));
-    l.shopZone.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, 280, kZoneHeight);
-    l.shopText = {P::Row(0, 0, 52, 30), kDarkPanelLook, kHud};
+    const float zoneTitle = r.LineBox(52), kZoneHeight = zoneTitle + 2 * (8 + kTouch);
+    // Its button's caption is a long one: the zone is wider than the column with larger text.
+    l.shopZone = Box(At(1, 1, -kSideMargin, -12, r.Grown(r.sideWidth(), 280), kZoneHeight));
+    l.shopZone.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, r.Grown(280, 300), kZoneHeight);
+    l.shopText = {P::Row(0, 0, zoneTitle, 30), kDarkPanelLook, kHud};
     const TextDef zoneCaption{kMinTextSize, TextAlign::Center, true, kWhite};
-    l.shopButton = Button(P::Row(0, 60, kTouch), kButtonLook, zoneCaption);
-    l.chatShopButton = Button(P::Row(0, 60 + kTouch + 8, kTouch), kButtonLook, zoneCaption);
+    l.shopButton = Button(P::Row(0, zoneTitle + 8, kTouch), kButtonLook, zoneCaption);
+    l.chatShopButton = Button(P::Row(0, zoneTitle + 16 + kTouch, kTouch), kButtonLook, zoneCaption);
+
+    // The shop's and the gallery's texts grow only as far as their panels hold them on a 16:9
+    // screen: their captions are long, and the panels have the screen's height already.
+    const Room c(std::min(r.scale, kPanelTextCap));
+    const float panelLine = c.line;
 
     // Landscape: the five purchases in two columns, three lines of caption each, reset and back
     // under the shorter one. Portrait: one column.
-    const float kPurchase = 3 * kLine + 10, kPurchaseGap = 12;
-    l.shop = Dialog(r, kWidePanel, kLandscapePanelHeight);
+    const float kPurchase = 3 * panelLine + 10, kPurchaseGap = c.larger() ? 10 : 12;
+    l.shop = Capped(Dialog(c, kWidePanel, kLandscapePanelHeight));
     // Portrait: its title takes two lines.
-    const float kPortraitPurchaseTop = 18 + 2 * kLine + 12;
+    const float kPortraitPurchaseTop = 18 + 2 * panelLine + 12;
+    const float purchaseTop = 18 + std::max(56.0f, panelLine + 8) + 6;
     PortraitDialog(
         l.shop, kPortraitPurchaseTop + kPurchaseCount * (kPurchase + kPurchaseGap) + kTouch + 24);
-    l.shop.title.portrait = P::Row(0, 18, 2 * kLine, 24);
-    const TextDef purchase{kMinTextSize, TextAlign::Center, true, kWhite};
+    l.shop.title.portrait = P::Row(0, 18, 2 * panelLine, 24);
+    TextDef purchase{kMinTextSize, TextAlign::Center, true, kWhite};
+    purchase.maxScale = kPanelTextCap;
     for (int i = 0; i < kPurchaseCount; ++i) {
         const float column = static_cast<float>(i / 3), row = static_cast<float>(i % 3);
         l.purchase[i] =
-            Button(At(column, 0, 24 - 48 * column, 80 + (kPurchase + kPurchaseGap) * row,
+            Button(At(column, 0, 24 - 48 * column, purchaseTop + (kPurchase + kPurchaseGap) * row,
                       (kWidePanel - 64) / 2, kPurchase),
                    kButtonLook, purchase);
         l.purchase[i].box.portrait =
             P::Row(0, kPortraitPurchaseTop + (kPurchase + kPurchaseGap) * static_cast<float>(i),
                    kPurchase, 24);
     }
-    l.reset = Button(At(1, 1, -24 - 200 - 16, -24, 200, kTouch), kStopLook);
-    l.reset.box.portrait = At(0, 1, 24, -24, 200, kTouch);
-    l.resetConfirm = {At(0.5f, 0.5f, 0, 0, 600, 300), kLightPanelLook, std::nullopt, true};
-    l.resetConfirm.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 360);
-    l.resetConfirmText = {P::Row(0, 24, 140, 30), std::nullopt, kTitleOnLight};
+    const float resetWidth = c.Grown(200, 480);
+    l.reset = Button(At(1, 1, -24 - c.Grown(200, 60) - 16, -24, resetWidth, kTouch), kStopLook,
+                     CappedCaption());
+    l.reset.box.portrait = At(0, 1, 24, -24, resetWidth, kTouch);
+    // The question over Yes and No; with larger text, a line more on a wider panel.
+    const float confirmText = std::max(140.0f, 3 * kLine + 8);
+    l.resetConfirm = {At(0.5f, 0.5f, 0, 0, r.larger() ? 900 : 600, confirmText + 160),
+                      kLightPanelLook, std::nullopt, true};
+    l.resetConfirm.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, confirmText + 220);
+    l.resetConfirmText = {P::Row(0, 24, confirmText, 30), std::nullopt, kTitleOnLight};
     l.resetYes = Button(At(0.5f, 1, -130, -24, 220, kTouch), kStopLook);
     l.resetNo = Button(At(0.5f, 1, 130, -24, 220, kTouch));
 
     // The conversation above, the field and its send button below it.
-    l.chat = Dialog(r, 700, kLandscapePanelHeight);
+    // With larger text in landscape, the field, the send button and the back button share the
+    // bottom row of a wider panel.
+    const float inputTop = 80 + r.conversation() + 14;
+    l.chat = Dialog(r, r.larger() ? 1000 : 700,
+                    r.larger() ? inputTop + kTouch + 24 : kLandscapePanelHeight);
     PortraitDialog(l.chat, 1000);
-    l.chatInput = {At(0, 0, 24, 344, 440, kTouch), kLightPanelLook,
+    l.chatInput = {At(0, 0, 24, inputTop, r.larger() ? 500 : 440, kTouch), kLightPanelLook,
                    TextDef{kMinTextSize, TextAlign::Left, false, std::nullopt}};
     l.chatInput.portrait = At(0, 0, 24, 700, 420, kTouch);
-    l.send = Button(At(1, 0, -24, 344, 200, kTouch));
+    l.send = Button(r.larger() ? At(0, 0, 536, inputTop, 200, kTouch)
+                               : At(1, 0, -24, inputTop, 200, kTouch));
     l.send.box.portrait = At(1, 0, -24, 700, 200, kTouch);
     // Landscape: the two skins side by side, the five badges in two columns under them (the
     // three short ones, then the two that say how to earn them), the back button under the
     // short ones. Portrait: the skins one over the other, the badges in rows, each as tall as
     // its lines.
-    l.gallery = Dialog(r, kWidePanel, kLandscapePanelHeight);
-    l.gallery.back.box.place = At(0, 1, 24, -20, 200, kTouch);
-    l.gallery.back.box.portrait = At(1, 1, -24, -24, 200, kTouch);
+    const Room g(std::min(r.scale, kGalleryTextCap));
+    const float galleryLine = g.line;
+    // Placed for its own scale too: its top edge may pass under the health bar's end.
+    l.gallery = Capped(Dialog(g, kWidePanel, g.landscapePanelHeight()), kGalleryTextCap);
+    l.gallery.back.box.place = At(0, 1, 24, -20, g.Grown(200, 60), kTouch);
+    l.gallery.back.box.portrait = At(1, 1, -24, -24, g.Grown(200, 60), kTouch);
     PortraitDialog(l.gallery, 1000);
-    const float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * kLine + 10;
+    const float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * galleryLine + 10;
     for (int i = 0; i < 2; ++i) {
         l.gallerySkin[i] = {
             At(0, 0, 24 + (kCardWidth + 16) * static_cast<float>(i), 76, kCardWidth, kSkinHeight),
@@ -409,23 +454,25 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     l.gallerySkinPicture = Box(At(0, 0.5f, 12, 0, 68, 102));
     l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 4}, {-8, -4}}, std::nullopt,
                          TextDef{kMinTextSize, TextAlign::Left, true, kWhite}};
+    l.gallerySkinText.text->maxScale = kGalleryTextCap;
     // The lines of each badge's text: its name and state, and for the last two how to earn it.
     const float kBadgeLines[kBadgeCount] = {2, 2, 2, 3, 4};
     const float kBadgeTop = 76 + kSkinHeight + 8, kPortraitBadgeTop = 84 + 2 * kSkinHeight + 36;
     float left = kBadgeTop, right = kBadgeTop, portrait = kPortraitBadgeTop;
     for (int i = 0; i < kBadgeCount; ++i) {
-        const float height = kBadgeLines[i] * kLine + 4;
+        const float height = kBadgeLines[i] * galleryLine + 4;
         float& top = i < 3 ? left : right;
         l.galleryBadge[i] =
             Box(At(0, 0, i < 3 ? 24 : 24 + kCardWidth + 16, top, kCardWidth, height));
         top += height + 6;
-        const float portraitHeight = std::max(2.0f, kBadgeLines[i] - 1) * kLine + 8;
+        const float portraitHeight = std::max(2.0f, kBadgeLines[i] - 1) * galleryLine + 8;
         l.galleryBadge[i].portrait = P::Row(0, portrait, portraitHeight, 24);
         portrait += portraitHeight + 8;
     }
     l.galleryBadgePicture = Box(At(0, 0.5f, 4, 0, 44, 44));
     l.galleryBadgeText = {P{{0, 0}, {1, 1}, {60, 0}, {0, 0}}, std::nullopt,
                           TextDef{kMinTextSize, TextAlign::Left, false, kInk}};
+    l.galleryBadgeText.text->maxScale = kGalleryTextCap;
 
     // Over the shop panel that shows it.
     l.notice = {At(0.5f, 0.5f, 0, 0, 560, 100), kDarkPanelLook, std::nullopt, false, true};
@@ -444,23 +491,32 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     // the two share a place.
     // Wider than the side column, so a level's price reads on two lines beside its buy button;
     // while the quiz is open over it, the quiz's own column and question view cover it.
-    const float kRow = kTouch + 6, kGateWidth = 360;
-    const float kGateHeight = 52 + 6 + 3 * kRow;
-    l.gate = Box(At(0, 0, kSideMargin, 124, kGateWidth, kGateHeight));
-    l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - 56, 400, kGateHeight);
-    l.gateTitle = {P::Row(0, 0, 52), kDarkPanelLook,
+    // With larger text it is wider still, and in landscape it stands in the right column (the
+    // zones are apart on the island, so no prompt is there with it), clear of the joystick.
+    const float gateRow = std::max(kTouch, 2 * kLine + 4), buyWidth = r.Grown(kTouch, 40);
+    const float kRow = gateRow + (r.larger() ? 4 : 6), kGateWidth = r.Grown(360, 520);
+    // Portrait, narrower, its notice takes two lines with larger text.
+    const float gateTitle = r.LineBox(52), notice = r.LineBox(46, 8);
+    const float portraitNotice = r.larger() ? 2 * kLine + 8 : notice;
+    const float kGateHeight = gateTitle + 6 + 3 * kRow;
+    l.gate = Box(r.larger() ? At(1, 0, -kSideMargin, kSideTop, kGateWidth, kGateHeight)
+                            : At(0, 0, kSideMargin, 124, kGateWidth, kGateHeight));
+    l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - portraitNotice - 10,
+                         r.Grown(400, 100), kGateHeight);
+    l.gateTitle = {P::Row(0, 0, gateTitle), kDarkPanelLook,
                    TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     for (int i = 0; i < kLevelCount; ++i) {
-        const float row = 58 + kRow * static_cast<float>(i);
-        l.levelText[i] = {P{{0, 0}, {1, 0}, {0, row}, {-kTouch - 8, row + kTouch}}, kDarkPanelLook,
-                          TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
-        l.buyLevel[i] = Button(At(1, 0, 0, row, kTouch, kTouch), kButtonLook, kCaption);
+        const float row = gateTitle + 6 + kRow * static_cast<float>(i);
+        l.levelText[i] = {P{{0, 0}, {1, 0}, {0, row}, {-buyWidth - 8, row + gateRow}},
+                          kDarkPanelLook, TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
+        l.buyLevel[i] = Button(At(1, 0, 0, row, buyWidth, gateRow), kButtonLook, kCaption);
         // The level's text goes when it is bought: its play button takes the whole row.
-        l.playLevel[i] = Button(P::Row(0, row, kTouch), kButtonLook, kCaption);
+        l.playLevel[i] = Button(P::Row(0, row, gateRow), kButtonLook, kCaption);
     }
     // Under the gate's rows.
-    l.gateNotEnoughCoins = {P{{0, 1}, {1, 1}, {0, 4}, {0, 4 + 46}}, kDarkPanelLook,
+    l.gateNotEnoughCoins = {P{{0, 1}, {1, 1}, {0, 4}, {0, 4 + notice}}, kDarkPanelLook,
                             TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
+    l.gateNotEnoughCoins.portrait = P{{0, 1}, {1, 1}, {0, 4}, {0, 4 + portraitNotice}};
 }
 
 void AddOnline(IslandLayout& l, const Room& r) {
@@ -468,125 +524,198 @@ void AddOnline(IslandLayout& l, const Room& r) {
     const TextDef onLight{kMinTextSize, TextAlign::Center, false, kInk};
     // Under the badges, left of the pause button; portrait, clear of the longest health bar. Not
     // drawn while a modal panel is open (landscape, the question view covers part of its place).
-    l.playerName = {At(1, 0, -20 - kTouch - 12, 84, 250, 52), kDarkPanelLook,
+    const float nameHeight = r.LineBox(52), nameWidth = r.Grown(250, 150);
+    l.playerName = {At(1, 0, -20 - kTouch - 12, 84, nameWidth, nameHeight), kDarkPanelLook,
                     TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
-    l.playerName.portrait = At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, 250, 52);
+    l.playerName.portrait =
+        At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, nameWidth, nameHeight);
 
     // Over everything while no name is registered, modal once the introduction is read. The
     // outcome sits on a dark pill, where its red and green read.
-    l.namePanel = {At(0.5f, 0, 0, kPanelTop, 640, 520), kLightPanelLook, std::nullopt, true};
-    l.namePanel.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 600);
-    l.nameTitle = {P::Row(0, 18, 56, 24), std::nullopt, kTitleOnLight};
-    l.nameInput = {At(0.5f, 0, 0, 84, 460, kTouch), kLightPanelLook,
+    // Each part under the last; with larger text the panel is wider and, portrait, its title takes
+    // two lines.
+    const float nameTitle = r.LineBox(56, 8), portraitTitle = r.larger() ? 2 * kLine : 56;
+    const float mirror = r.LineBox(42, 4), portraitMirror = r.LineBox(44, 4);
+    const float result = std::max(150.0f, 2 * kLine + 10);
+    const float portraitResult = std::max(190.0f, 3 * kLine + 10);
+    const float inputTop = 18 + nameTitle + 10, mirrorTop = inputTop + kTouch + 4;
+    const float confirmTop = mirrorTop + mirror + 2, resultTop = confirmTop + kTouch + 16;
+    const float portraitInputTop = 18 + portraitTitle + 16;
+    const float portraitMirrorTop = portraitInputTop + kTouch + 10;
+    const float portraitConfirmTop = portraitMirrorTop + portraitMirror + 8;
+    const float portraitResultTop = portraitConfirmTop + kTouch + 26;
+    const float namePanel = r.larger() ? 900 : 640;
+    l.namePanel = {At(0.5f, 0, 0, kPanelTop, namePanel, std::max(520.0f, resultTop + result + 30)),
+                   kLightPanelLook, std::nullopt, true};
+    l.namePanel.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth,
+                              std::max(600.0f, portraitResultTop + portraitResult + 40));
+    l.nameTitle = {P::Row(0, 18, nameTitle, 24), std::nullopt, kTitleOnLight};
+    l.nameTitle.portrait = P::Row(0, 18, portraitTitle, 24);
+    l.nameInput = {At(0.5f, 0, 0, inputTop, namePanel - 180, kTouch), kLightPanelLook,
                    TextDef{32, TextAlign::Center, true, std::nullopt}};
-    l.nameInput.portrait = At(0.5f, 0, 0, 90, 560, kTouch);
-    l.nameMirror = {At(0.5f, 0, 0, 184, 460, 42), std::nullopt, onLight};
-    l.nameMirror.portrait = At(0.5f, 0, 0, 196, 560, 44);
-    l.nameConfirm = Button(At(0.5f, 0, 0, 228, 260, kTouch));
-    l.nameConfirm.box.portrait = At(0.5f, 0, 0, 248, 320, kTouch);
-    l.nameResult = {At(0.5f, 0, 0, 340, 580, 150), kDarkPanelLook,
+    l.nameInput.portrait = At(0.5f, 0, 0, portraitInputTop, 560, kTouch);
+    l.nameMirror = {At(0.5f, 0, 0, mirrorTop, namePanel - 180, mirror), std::nullopt, onLight};
+    l.nameMirror.portrait = At(0.5f, 0, 0, portraitMirrorTop, 560, portraitMirror);
+    l.nameConfirm = Button(At(0.5f, 0, 0, confirmTop, r.Grown(260, 80), kTouch));
+    l.nameConfirm.box.portrait = At(0.5f, 0, 0, portraitConfirmTop, 320, kTouch);
+    l.nameResult = {At(0.5f, 0, 0, resultTop, namePanel - 60, result), kDarkPanelLook,
                     TextDef{kMinTextSize, TextAlign::Center, true, std::nullopt}};
-    l.nameResult.portrait = At(0.5f, 0, 0, 370, 620, 190);
+    l.nameResult.portrait = At(0.5f, 0, 0, portraitResultTop, 620, portraitResult);
     // Where the pause panel puts the registered name and its reset control: under its sound.
     const float settingsText = r.nameSettingsText();
     l.nameSettings = Box(At(0.5f, 0, 0, r.pauseTop() + 3 * (kTouch + 14), r.Grown(400, 200),
                             settingsText + 8 + kTouch));
     l.nameSettingsText = {P::Row(0, 0, settingsText), kDarkPanelLook,
                           TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
-    l.resetName = Button(At(0.5f, 0, 0, settingsText + 8, r.Grown(300, 140), kTouch), kStopLook);
+    l.resetName = Button(At(0.5f, 0, 0, settingsText + 8, r.Grown(300, 260), kTouch), kStopLook);
 
     // The rows are blue strips: the position is white and the name black on them.
+    // With larger text in landscape, the page buttons stand in a column beside the rows, and in
+    // portrait the close button a row over the page buttons.
     LeaderboardLayout& b = l.leaderboard;
-    b.panel = {At(0.5f, 0, 0, kPanelTop, 640, 584), kLightPanelLook, std::nullopt, true};
+    const float title = r.LineBox(56, 8), row = r.LineBox(56, 4), rowGap = r.larger() ? 4 : 8;
+    const float portraitRow = r.LineBox(72), rowsTop = 16 + title + 4;
+    // The rank takes two lines with larger text.
+    const float rank = r.larger() ? 2 * kLine + 4 : 48;
+    const float portraitRank = std::max(80.0f, 2 * kLine + 4);
+    const float rankTop = rowsTop + 5 * (row + rowGap) + 8;
+    const float portraitRowsTop = 86 + title - 56;
+    const float portraitRankTop = portraitRowsTop + 5 * (portraitRow + 12) + 14;
+    const float boardButton = r.Grown(180, 160), rowsRight = r.larger() ? boardButton + 48 : 30;
+    const float portraitButtons = r.larger() ? 2 * kTouch + 12 : kTouch;
+    b.panel = {
+        At(0.5f, 0, 0, kPanelTop, r.larger() ? 1100 : 640, r.larger() ? rankTop + rank + 24 : 584),
+        kLightPanelLook, std::nullopt, true};
     // Portrait: above the joystick, which goes on working beside it.
-    b.panel.portrait = PortraitPanel(770);
-    b.title = {P::Row(0, 16, 56, 24), std::nullopt, kTitleOnLight};
-    for (int r = 0; r < kLeaderboardRows; ++r) {
-        b.row[r] = {P::Row(0, 76 + 64 * static_cast<float>(r), 56, 30),
+    b.panel.portrait =
+        PortraitPanel(std::max(770.0f, portraitRankTop + portraitRank + 24 + portraitButtons + 24));
+    b.title = {P::Row(0, 16, title, 24), std::nullopt, kTitleOnLight};
+    for (int i = 0; i < kLeaderboardRows; ++i) {
+        const float top = rowsTop + (row + rowGap) * static_cast<float>(i);
+        b.row[i] = {P{{0, 0}, {1, 0}, {30, top}, {-rowsRight, top + row}},
                     Look{kButtonPicture, {0.55f, 0.80f, 0.95f, 1}, {0.45f, 0.72f, 0.90f, 1}},
                     std::nullopt};
-        b.row[r].portrait = P::Row(0, 86 + 84 * static_cast<float>(r), 72, 24);
+        b.row[i].portrait = P::Row(0, portraitRowsTop + (portraitRow + 12) * static_cast<float>(i),
+                                   portraitRow, 24);
     }
-    b.rowName = {P{{0, 0}, {1, 1}, {18, 0}, {-170, 0}}, std::nullopt,
+    const float scoreWidth = r.Grown(150, 90), myScoreWidth = r.Grown(170, 90);
+    b.rowName = {P{{0, 0}, {1, 1}, {18, 0}, {-scoreWidth - 20, 0}}, std::nullopt,
                  TextDef{kMinTextSize, TextAlign::Left, true, std::nullopt}};
-    b.rowScore = {At(1, 0.5f, -18, 0, 150, 44), std::nullopt,
+    b.rowScore = {At(1, 0.5f, -18, 0, scoreWidth, r.LineBox(44, 2)), std::nullopt,
                   TextDef{kMinTextSize, TextAlign::Right, true, kWhite}};
-    b.rank = {P{{0, 0}, {1, 0}, {30, 404}, {-200, 452}}, std::nullopt,
-              TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
-    b.rank.portrait = P{{0, 0}, {1, 0}, {30, 520}, {-220, 600}};
-    b.myScore = {At(1, 0, -30, 404, 170, 48), std::nullopt,
+    b.rank = {P{{0, 0}, {1, 0}, {30, rankTop}, {-rowsRight - myScoreWidth, rankTop + rank}},
+              std::nullopt, TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
+    b.rank.portrait = P{{0, 0},
+                        {1, 0},
+                        {30, portraitRankTop},
+                        {-myScoreWidth - 50, portraitRankTop + portraitRank}};
+    b.myScore = {At(1, 0, -rowsRight, rankTop, myScoreWidth, rank), std::nullopt,
                  TextDef{kMinTextSize, TextAlign::Right, true, kInk}};
-    b.myScore.portrait = At(1, 0, -30, 520, 190, 80);
-    b.previous = Button(At(0, 1, 24, -24, 180, kTouch));
-    b.next = Button(At(0, 1, 216, -24, 180, kTouch));
-    b.close = Button(At(1, 1, -24, -24, 180, kTouch));
-    b.previous.box.portrait = At(0, 1, 24, -24, 200, kTouch);
-    b.next.box.portrait = At(0.5f, 1, 0, -24, 200, kTouch);
-    b.close.box.portrait = At(1, 1, -24, -24, 200, kTouch);
+    b.myScore.portrait = At(1, 0, -30, portraitRankTop, myScoreWidth + 20, portraitRank);
+    if (!r.larger()) {
+        b.previous = Button(At(0, 1, 24, -24, 180, kTouch));
+        b.next = Button(At(0, 1, 216, -24, 180, kTouch));
+        b.close = Button(At(1, 1, -24, -24, 180, kTouch));
+        b.previous.box.portrait = At(0, 1, 24, -24, 200, kTouch);
+        b.next.box.portrait = At(0.5f, 1, 0, -24, 200, kTouch);
+        b.close.box.portrait = At(1, 1, -24, -24, 200, kTouch);
+    } else {
+        b.previous = Button(At(1, 0, -24, rowsTop, boardButton, kTouch));
+        b.next = Button(At(1, 0, -24, rowsTop + kTouch + 12, boardButton, kTouch));
+        b.close = Button(At(1, 0, -24, rowsTop + 2 * (kTouch + 12), boardButton, kTouch));
+        b.previous.box.portrait = At(0, 1, 24, -24, 300, kTouch);
+        b.next.box.portrait = At(1, 1, -24, -24, 300, kTouch);
+        b.close.box.portrait = At(1, 1, -24, -24 - kTouch - 12, 300, kTouch);
+    }
 
     l.conversation = {At(0.5f, 0, 0, 84, 652, 250), kDarkPanelLook, std::nullopt};
     l.conversation.portrait = At(0.5f, 0, 0, 84, kPortraitWidth - 48, 590);
     // Two lines of the question, four of the reply under it; the reply's lines are wrapped for
     // the narrower box of the two screens.
-    l.conversation.place = At(0.5f, 0, 0, 80, 652, 8 + 2 * kLine + 6 + 4 * kLine + 8);
+    l.conversation.place = At(0.5f, 0, 0, 80, r.larger() ? 952 : 652, r.conversation());
     l.chatQuestion = {P{{0, 0}, {1, 0}, {18, 8}, {-120, 8 + 2 * kLine}}, std::nullopt,
                       TextDef{kMinTextSize, TextAlign::TopLeft, true, kGold}};
-    l.chatQuestion.portrait = P{{0, 0}, {1, 0}, {18, 10}, {-120, 110}};
+    l.chatQuestion.portrait = P{{0, 0}, {1, 0}, {18, 10}, {-120, std::max(110.0f, 10 + 2 * kLine)}};
     // The reply fills the rest; the view fills a line less than the box holds, so a line that the
     // font draws wider than the view reckoned still shows. The scroll controls stand at its right.
     l.chatReply = {P{{0, 0}, {1, 1}, {18, 14 + 2 * kLine}, {-120, -8}}, std::nullopt,
                    TextDef{kMinTextSize, TextAlign::TopLeft, false, kWhite}};
-    l.chatReply.portrait = P{{0, 0}, {1, 1}, {18, 116}, {-120, -12}};
-    l.chatReplyLines = 4;
-    l.chatReplyColumns = static_cast<int>((kPortraitWidth - 48 - 138) / (0.66f * kMinTextSize));
+    l.chatReply.portrait = P{{0, 0}, {1, 1}, {18, std::max(116.0f, 16 + 2 * kLine)}, {-120, -12}};
+    l.chatReplyLines = static_cast<int>(r.chatReplyLines());
+    l.chatReplyColumns =
+        static_cast<int>((kPortraitWidth - 48 - 138) / (0.66f * kMinTextSize * r.scale));
     l.chatScrollUp = Button(At(1, 0, -12, 12, kTouch, kTouch));
     l.chatScrollDown = Button(At(1, 1, -12, -12, kTouch, kTouch));
 }
 
 PromptLayout Prompt(const Room& r, float height) {
     PromptLayout p;
-    p.panel = Box(At(1, 0, -kSideMargin, kSideTop, kSideWidth, height));
+    p.panel = Box(At(1, 0, -kSideMargin, kSideTop, r.sideWidth(), height));
     // Portrait: at the bottom right, across from the joystick, where a thumb reaches.
     p.panel.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, r.Grown(280, 140), height);
-    p.title = {P::Row(0, 0, 48), kDarkPanelLook,
+    const float title = r.LineBox(48, 8);
+    p.title = {P::Row(0, 0, title), kDarkPanelLook,
                TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
-    p.quiz = Button(P::Row(0, 56, kTouch));
-    p.talkAgain = Button(P::Row(0, 56 + kTouch + 8, kTouch));
+    p.quiz = Button(P::Row(0, title + 8, kTouch));
+    p.talkAgain = Button(P::Row(0, title + 16 + kTouch, kTouch));
     return p;
 }
 
 void AddCharacters(IslandLayout& l, const Room& r) {
     const float kLine = r.line;
-    l.guidePrompt = Prompt(r, 56 + 2 * kTouch + 8);
-    // The teacher's leaderboards: a heading and a button a level under it.
-    const float kBoardRow = kTouch + 6;
-    const float kBoards = 46 + 3 * kBoardRow;
-    l.teacherPrompt = Prompt(r, 56 + kTouch + 8 + kBoards);
+    const float title = r.LineBox(48, 8), buttons = title + 8 + kTouch + 8;
+    l.guidePrompt = Prompt(r, buttons + kTouch);
+    // The teacher's leaderboards: a heading (two lines with larger text) and a button a level
+    // under it. With larger text in landscape, they stand beside the name and the quiz button in
+    // a prompt twice as wide.
+    const float kBoardRow = kTouch + (r.larger() ? 4 : 6);
+    const float boardsTitle = r.larger() ? 2 * kLine + 6 : 40;
+    const float kBoards = boardsTitle + 6 + 3 * kBoardRow;
+    l.teacherPrompt = Prompt(r, buttons + kBoards);
     PromptLayout& t = l.teacherPrompt;
-    t.boards = Box(P::Row(0, 56 + kTouch + 8, kBoards));
-    t.boardsTitle = {P::Row(0, 0, 40), kDarkPanelLook,
+    t.boards = Box(P::Row(0, buttons, kBoards));
+    if (r.larger()) {
+        const float column = r.sideWidth();
+        t.panel.place = At(1, 0, -kSideMargin, kSideTop, 2 * column + 12, kBoards);
+        t.title.portrait = t.title.place;
+        t.quiz.box.portrait = t.quiz.box.place;
+        t.boards.portrait = t.boards.place;
+        t.title.place = P{{0, 0}, {1, 0}, {column + 12, 0}, {0, title}};
+        t.quiz.box.place = P{{0, 0}, {1, 0}, {column + 12, title + 8}, {0, title + 8 + kTouch}};
+        t.boards.place = P{{0, 0}, {0, 0}, {0, 0}, {column, kBoards}};
+    }
+    t.boardsTitle = {P::Row(0, 0, boardsTitle), kDarkPanelLook,
                      TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     for (int i = 0; i < kLevelCount; ++i)
-        t.board[i] = Button(P::Row(0, 46 + kBoardRow * static_cast<float>(i), kTouch));
+        t.board[i] = Button(P::Row(0, boardsTitle + 6 + kBoardRow * static_cast<float>(i), kTouch));
 
-    // Landscape: along the bottom, clear of the joystick's corner. Portrait: under the status,
-    // clear of the guide's prompt at the bottom.
+    // Landscape: along the bottom, clear of the joystick's corner (with larger text, from the
+    // left edge to the prompts' column). Portrait: under the status, clear of the guide's prompt
+    // at the bottom. The page takes the lines its words need at the text scale.
     DialogFrameLayout& d = l.dialog;
-    d.frame = {At(0.5f, 1, 0, -12, 760, 56 + 6 * kLine + 44), kLightPanelLook, std::nullopt};
-    d.frame.portrait = At(0.5f, 0, 0, kPortraitQuizTop, kPortraitWidth, 380);
-    d.name = {At(0, 0, 28, 12, 300, 42), std::nullopt,
+    const float name = r.LineBox(42, 4), hint = r.LineBox(40, 2);
+    const float textTop = std::max(56.0f, 12 + name + 2), textBottom = hint + 4;
+    d.frame = {r.larger() ? At(0, 1, 24, -12, 1280 - 24 - kSideMargin - r.sideWidth() - 12,
+                               textTop + 7 * kLine + textBottom)
+                          : At(0.5f, 1, 0, -12, 760, textTop + 6 * kLine + textBottom),
+               kLightPanelLook, std::nullopt};
+    d.frame.portrait = At(0.5f, 0, 0, kPortraitQuizTop, kPortraitWidth,
+                          std::max(380.0f, textTop + (r.larger() ? 9 : 6) * kLine + textBottom));
+    d.name = {At(0, 0, 28, 12, 300, name), std::nullopt,
               TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
-    d.text = {P{{0, 0}, {1, 1}, {28, 56}, {-28, -44}}, std::nullopt,
+    d.text = {P{{0, 0}, {1, 1}, {28, textTop}, {-28, -textBottom}}, std::nullopt,
               TextDef{kMinTextSize, TextAlign::TopLeft, false, kInk}};
-    d.hint = {At(1, 1, -20, -4, 260, 40), std::nullopt,
+    d.hint = {At(1, 1, -20, -4, r.Grown(260, 160), hint), std::nullopt,
               TextDef{kMinTextSize, TextAlign::Center, false, Color{0.45f, 0.40f, 0.52f, 1}}};
 }
 
 void AddSceneFlow(IslandLayout& l, const Room& r) {
     // The frame rate in the bottom right corner, small: for the developer, not the player.
     // Landscape: above the quiz's status. Portrait: between the joystick and the zones' controls.
-    l.fps = {At(0.5f, 0, 0, 0, 120, 20), std::nullopt,
-             TextDef{16, TextAlign::Center, false, Color{1, 1, 1, 0.8f}}};
+    // The developer's frame rate keeps its size.
+    TextDef fps{16, TextAlign::Center, false, Color{1, 1, 1, 0.8f}};
+    fps.maxScale = 1;
+    l.fps = {At(0.5f, 0, 0, 0, 120, 20), std::nullopt, fps};
     l.fps.portrait = At(0.5f, 1, 0, -4, 120, 26);
     // The connectivity monitor's label: empty until the network is lost.
     // Read over any open panel.
@@ -602,7 +731,7 @@ void AddSceneFlow(IslandLayout& l, const Room& r) {
     // Its buttons one under another, then the sound and the registered name; with larger text
     // wider and taller where they must be.
     const float top = r.pauseTop(), row = kTouch + 14;
-    const float volume = r.Grown(270, 120), soundWidth = volume + 2 * kTouch + 18;
+    const float volume = r.Grown(270, 240), soundWidth = volume + 2 * kTouch + 18;
     const float content = top + 3 * row + r.nameSettingsText() + 8 + kTouch;
     p.page = {
         At(0.5f, 0.5f, 0, 0, std::max(560.0f, soundWidth + 48), std::max(640.0f, content + 24)),

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -25,7 +26,7 @@ void SetLook(Image& image, const Look& look, const Art& art) {
 
 void SetStyle(SceneObject& object, const TextDef& text) {
     // The size as drawn: the layout left room for the text at the player's scale.
-    const float scale = TextScale();
+    const float scale = std::min(TextScale(), text.maxScale);
     TextStyle& style = object.AddComponent<TextStyle>(text.size * scale, text.align, text.bold);
     if (text.portraitSize) style.portraitFontSize = *text.portraitSize * scale;
 }

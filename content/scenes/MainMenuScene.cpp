@@ -69,18 +69,49 @@ const char* const kExploreText =
     "shopkeeper sells upgrades for your coins.\n\nOr run the side course: jump the gaps, "
     "collect the tokens and reach the flag.";
 
-// A panel over the menu with its title, its text and a back button.
+// Whether the text is drawn larger than laid out (ui.text_scale): the menu then makes room for
+// it, and a line of `size` takes `TextHeight(size, scale)`.
+bool Larger() {
+    return island::TextScale() > 1.01f;
+}
+
+// A panel over the menu with its title, its text and a back button. With larger text it takes
+// the screen's height, and in landscape the width of a wide screen; its title may take two lines
+// in portrait.
 SceneObject& InfoPanel(SceneObject& parent, const Art& art, const std::string& name,
                        const std::string& title, const std::string& text) {
-    SceneObject& panel =
-        island::MakePanel(parent, name, false,
-                          Portrait(UiDef{At(0.5f, 0.5f, 0, 0, 640, 600), kLightPanelLook, {}, true},
-                                   At(0.5f, 0.5f, 0, 0, 672, 1000)),
-                          art);
-    island::MakeLabel(panel, "Title", title, Text(P::Row(0, 24, 64, 30), 40, kInk), art);
-    const P body{{0, 0}, {1, 1}, {44, 104}, {-44, -140}};
-    island::MakeLabel(panel, "Text", text, Portrait(Text(body, 28, kInk, false), body, 32), art);
+    const bool larger = Larger();
+    SceneObject& panel = island::MakePanel(
+        parent, name, false,
+        Portrait(UiDef{At(0.5f, 0.5f, 0, 0, larger ? 1200 : 640, larger ? 696 : 600),
+                       kLightPanelLook,
+                       {},
+                       true},
+                 At(0.5f, 0.5f, 0, 0, 672, larger ? 1232 : 1000)),
+        art);
+    const float titleHeight = larger ? island::TextHeight(40, island::TextScale(), 2) : 64;
+    island::MakeLabel(panel, "Title", title,
+                      Portrait(Text(P::Row(0, 24, larger ? titleHeight / 2 : 64, 30), 40, kInk),
+                               P::Row(0, 24, titleHeight, 30)),
+                      art);
+    const P body{{0, 0}, {1, 1}, {44, 104}, {-44, larger ? -132.0f : -140.0f}};
+    const P portraitBody{{0, 0}, {1, 1}, {44, 24 + titleHeight + 16}, {-44, -140}};
+    island::MakeLabel(panel, "Text", text, Portrait(Text(body, 28, kInk, false), portraitBody, 32),
+                      art);
     return panel;
+}
+
+// A button at the bottom of an info panel, `x` from its middle: with larger text, wider, and in
+// portrait `portrait` wide at that end of the panel (or in the middle when `x` is 0).
+ButtonDef PanelButton(float x, float width, float portrait, const Look& look = kButtonLook) {
+    if (!Larger()) return ButtonStyle(At(0.5f, 1, x, -24, width, kTouch), look);
+    const float end = x < 0 ? 0.0f : x > 0 ? 1.0f : 0.5f;
+    return Portrait(ButtonStyle(At(0.5f, 1, x * 1.5f, -24, 380, kTouch), look),
+                    At(end, 1,
+                       x < 0   ? 24.0f
+                       : x > 0 ? -24.0f
+                               : 0.0f,
+                       -24, portrait, kTouch));
 }
 
 void BuildDisclaimer(SceneObject& canvas, const Art& art) {
@@ -119,62 +150,77 @@ MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
         canvas, "Menu", false,
         Portrait(Box(At(0.5f, 0.5f, 0, 0, 720, 720)), At(0.5f, 0.5f, 0, 0, 720, 1280)), art);
     parts.menu = &menu;
+    // With larger text, the tagline takes two lines and, landscape, the links two rows: the
+    // title picture gets smaller and what is under it moves down.
+    const bool larger = Larger();
+    const float down = larger ? 32 : 0;  // portrait: the tagline's second line
     SceneObject& title = island::MakeUi(
-        menu, "Title", Portrait(Box(At(0.5f, 0, 0, 34, 640, 210)), At(0.5f, 0, 0, 110, 640, 210)),
+        menu, "Title",
+        Portrait(Box(larger ? At(0.5f, 0, 0, 24, 274, 90) : At(0.5f, 0, 0, 34, 640, 210)),
+                 At(0.5f, 0, 0, 110, 640, 210)),
         art);
     if (Sprite logo = art.Get("menu/title.png", 640, 210))
         title.AddComponent<Image>().SetSprite(std::move(logo));
     else
         island::MakeLabel(title, "Text", "quizworld", Text(P::Fill(), 96, kWhite), art);
-    island::MakeLabel(
-        menu, "Tagline", "Quizzes, coins and an island to explore",
-        Portrait(Text(At(0.5f, 0, 0, 248, 680, 40), 28, kWhite), At(0.5f, 0, 0, 340, 640, 90), 34),
-        art);
+    // Landscape, from the top: the title picture, the tagline, the connection, Play, then
+    // Credits and Explore side by side.
+    const float y[] = {larger ? 118.0f : 248, larger ? 226.0f : 296, larger ? 284.0f : 362,
+                       larger ? 388.0f : 476};
+    island::MakeLabel(menu, "Tagline", "Quizzes, coins and an island to explore",
+                      Portrait(Text(At(0.5f, 0, 0, y[0], 680, larger ? 100 : 40), 28, kWhite),
+                               At(0.5f, 0, 0, 340, 640, 90 + down), 34),
+                      art);
     parts.status = &island::MakeLabel(menu, "InternetStatus", "",
-                                      Portrait(UiDef{At(0.5f, 0, 0, 296, 360, 50), kDarkPanelLook,
+                                      Portrait(UiDef{At(0.5f, 0, 0, y[1], 360, 50), kDarkPanelLook,
                                                      TextDef{26, TextAlign::Center, true, kOnline}},
-                                               At(0.5f, 0, 0, 460, 460, 64), 32),
+                                               At(0.5f, 0, 0, 460 + down, 460, 64), 32),
                                       art);
 
-    parts.play =
-        &island::MakeButton(menu, "PlayButton", "Play",
-                            Portrait(ButtonStyle(At(0.5f, 0, 0, 362, 360, 100), kPlayLook, 44),
-                                     At(0.5f, 0, 0, 570, 460, 130), 52),
-                            art);
+    parts.play = &island::MakeButton(
+        menu, "PlayButton", "Play",
+        Portrait(ButtonStyle(At(0.5f, 0, 0, y[2], 360, larger ? 96 : 100), kPlayLook, 44),
+                 At(0.5f, 0, 0, 570 + down, 460, 130), 52),
+        art);
     parts.credit = &island::MakeButton(menu, "CreditButton", "Credits",
-                                       Portrait(ButtonStyle(At(0.5f, 0, -140, 476, 260, kTouch)),
-                                                At(0.5f, 0, -162, 740, 300, 110), 34),
+                                       Portrait(ButtonStyle(At(0.5f, 0, -140, y[3], 260, kTouch)),
+                                                At(0.5f, 0, -162, 740 + down, 300, 110), 34),
                                        art);
     parts.explore = &island::MakeButton(menu, "ExploreButton", "Explore",
-                                        Portrait(ButtonStyle(At(0.5f, 0, 140, 476, 260, kTouch)),
-                                                 At(0.5f, 0, 162, 740, 300, 110), 34),
+                                        Portrait(ButtonStyle(At(0.5f, 0, 140, y[3], 260, kTouch)),
+                                                 At(0.5f, 0, 162, 740 + down, 300, 110), 34),
                                         art);
 
-    // Landscape: a row along the bottom. Portrait: two rows.
-    SceneObject& links = island::MakeUi(
-        menu, "Links",
-        Portrait(Box(At(0.5f, 1, 0, -16, 680, kTouch)), At(0.5f, 1, 0, -40, 672, 2 * kTouch + 16)),
-        art);
+    // Landscape: a row along the bottom (two rows with larger text). Portrait: two rows, each
+    // caption on two lines with larger text.
+    const float link = larger ? island::TextHeight(30, island::TextScale(), 2) + 12 : kTouch;
+    SceneObject& links =
+        island::MakeUi(menu, "Links",
+                       Portrait(Box(larger ? At(0.5f, 1, 0, -16, 680, 2 * kTouch + 12)
+                                           : At(0.5f, 1, 0, -16, 680, kTouch)),
+                                At(0.5f, 1, 0, -40, 672, 2 * link + 16)),
+                       art);
     const char* names[] = {"InstagramButton", "TikTokButton", "StoreButton", "Store2Button"};
     const char* captions[] = {"Instagram", "TikTok", "More games", "Our other game"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        const float column = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
         parts.links[i] = &island::MakeButton(
             links, names[i], captions[i],
-            Portrait(ButtonStyle(At(0, 0, 172.0f * static_cast<float>(i), 0, 164, kTouch),
+            Portrait(ButtonStyle(larger ? At(column, row, 0, 0, 334, kTouch)
+                                        : At(0, 0, 172.0f * static_cast<float>(i), 0, 164, kTouch),
                                  kDarkPanelLook, 24),
-                     At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 328, kTouch),
-                     30),
+                     At(column, row, 0, 0, 328, link), 30),
             art);
+    }
 
     parts.creditPanel = &InfoPanel(menu, art, "Credit", "Credits", kCreditText);
     parts.creditBack = &island::MakeButton(*parts.creditPanel, "BackButton", "Back",
-                                           ButtonStyle(At(0.5f, 1, 0, -24, 240, kTouch)), art);
+                                           PanelButton(0, 240, 380), art);
     parts.explorePanel = &InfoPanel(menu, art, "Explore", "Explore the island", kExploreText);
     parts.exploreBack = &island::MakeButton(*parts.explorePanel, "BackButton", "Back",
-                                            ButtonStyle(At(0.5f, 1, -140, -24, 260, kTouch)), art);
-    parts.course =
-        &island::MakeButton(*parts.explorePanel, "CourseButton", "Side course",
-                            ButtonStyle(At(0.5f, 1, 140, -24, 260, kTouch), kPlayLook), art);
+                                            PanelButton(-140, 260, 200), art);
+    parts.course = &island::MakeButton(*parts.explorePanel, "CourseButton", "Side course",
+                                       PanelButton(140, 260, 408, kPlayLook), art);
     return parts;
 }
 

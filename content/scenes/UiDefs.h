@@ -31,6 +31,9 @@ struct TextDef {
     std::optional<Color> color;
     // The size on a portrait screen, when it differs.
     std::optional<float> portraitSize = std::nullopt;
+    // The most the text scale enlarges it: for a panel that holds no more on the smallest
+    // screens (its texts are long and it has the screen's height already).
+    float maxScale = 1.5f;
 };
 
 struct UiDef {

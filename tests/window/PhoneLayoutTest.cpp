@@ -176,8 +176,11 @@ class PhoneLayoutTest : public WindowTest {
         float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
         for (const engine::PlacedGlyph& g : text.glyphs) {
             const engine::Font::Glyph& glyph = font.GlyphOf(g.codepoint);
-            left = std::min(left, g.x);
-            right = std::max(right, g.x + static_cast<float>(glyph.advance));
+            // From the pen: a glyph whose ink reaches back over its start (a "W" at a line's
+            // start) is set where the line begins.
+            const float pen = g.x - static_cast<float>(std::min(0, glyph.minX));
+            left = std::min(left, pen);
+            right = std::max(right, pen + static_cast<float>(glyph.advance));
             top = std::min(top, g.y);
             bottom = std::max(bottom, g.y + text.lineHeight);
         }
@@ -216,8 +219,8 @@ class PhoneLayoutTest : public WindowTest {
     std::unique_ptr<engine::FontSet> fonts_;
 };
 
-// The island's and the menu's layouts at each text scale a player may set: as laid out, and half
-// as large again.
+// The island's and the menu's layouts at text scales a player may set: as laid out, a quarter
+// larger and half as large again.
 class ScaledLayoutTest : public PhoneLayoutTest, public testing::WithParamInterface<float> {
   protected:
     void SetUp() override {
@@ -229,10 +232,11 @@ class ScaledLayoutTest : public PhoneLayoutTest, public testing::WithParamInterf
         unsetenv("QUIZWORLD_UI_TEXT_SCALE");
     }
 };
-INSTANTIATE_TEST_SUITE_P(TextScales, ScaledLayoutTest, testing::Values(1.0f),
+INSTANTIATE_TEST_SUITE_P(TextScales, ScaledLayoutTest, testing::Values(1.0f, 1.25f, 1.5f),
                          [](const testing::TestParamInfo<float>& info) {
-                             return info.param == 1.0f ? std::string("AsLaidOut")
-                                                       : std::string("HalfAsLargeAgain");
+                             return info.param == 1.0f   ? std::string("AsLaidOut")
+                                    : info.param == 1.5f ? std::string("HalfAsLargeAgain")
+                                                         : std::string("AQuarterLarger");
                          });
 
 // A window taller than wide lays its canvas out on the portrait reference with the portrait
