@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "content/scenes/ExploreScene.h"
 #include "content/scenes/IslandScene.h"
@@ -66,9 +67,15 @@ double ThreadCpuMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Memory written between frames so that a frame finds the caches as a window's frame does, after
+// drawing: the software rasteriser sweeps a frame buffer, textures and vertex data (the machine's
+// last-level cache is 32 MiB).
+constexpr std::size_t kEvictBytes = 64u << 20;
+
 // The island's frames as the game runs them headless: the game's logic, its time and what it
-// allocates (a steady frame, and the totals a second of play).
-void RunIslandFrames(benchmark::State& state, bench::IslandScenario scenario) {
+// allocates (a steady frame, and the totals a second of play). With `evict`, each frame follows a
+// sweep over kEvictBytes, outside the measured time.
+void RunIslandFrames(benchmark::State& state, bench::IslandScenario scenario, bool evict = false) {
     bench::IslandRun island;
     if (!island.Enter(scenario)) {
         state.SkipWithError(island.error().c_str());
@@ -84,8 +91,10 @@ void RunIslandFrames(benchmark::State& state, bench::IslandScenario scenario) {
     long frame = 0;
     const bool trace = bench::AllocationTrace::Requested();
     if (trace) bench::AllocationTrace::Start();
+    std::vector<unsigned char> sweep(evict ? kEvictBytes : 0);
     for (auto _ : state) {
         island.Input(frame++);
+        for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] += 1;
         const double start = ThreadCpuMilliseconds();
         const std::uint64_t before = bench::ThreadAllocationCount();
         runtime.Frame(bench::IslandRun::kDelta);
@@ -111,6 +120,16 @@ void BM_IslandQuizFrame(benchmark::State& state) {
     RunIslandFrames(state, bench::IslandScenario::Quiz);
 }
 BENCHMARK(BM_IslandQuizFrame)->Unit(benchmark::kMicrosecond);
+
+// The two after a sweep of the caches each frame: what the logic costs in a window.
+void BM_IslandFrameColdCaches(benchmark::State& state) {
+    RunIslandFrames(state, bench::IslandScenario::Walking, true);
+}
+BENCHMARK(BM_IslandFrameColdCaches)->Unit(benchmark::kMicrosecond);
+void BM_IslandQuizFrameColdCaches(benchmark::State& state) {
+    RunIslandFrames(state, bench::IslandScenario::Quiz, true);
+}
+BENCHMARK(BM_IslandQuizFrameColdCaches)->Unit(benchmark::kMicrosecond);
 
 constexpr int kFrameComponents = 10'000;
 constexpr int kRoutines = 1'000;

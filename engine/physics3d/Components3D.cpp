@@ -9,6 +9,19 @@
 
 namespace qw {
 
+namespace {
+std::uint64_t shapeChanges = 0;
+}  // namespace
+
+std::uint64_t engine::ColliderShapeChanges() noexcept {
+    return shapeChanges;
+}
+
+void Collider3D::ShapeChanged() noexcept {
+    ++shapeRevision_;
+    ++shapeChanges;
+}
+
 using engine::World3D;
 
 bool Physics3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,

@@ -8,6 +8,8 @@
 
 #include "engine/physics/Finite.h"
 #include "engine/physics3d/ShownTerrains.h"
+#include "engine/runtime/PoseRevisions.h"
+#include "engine/runtime/Runtime.h"
 #include "platform/SceneObject.h"
 
 namespace qw::engine {
@@ -100,6 +102,7 @@ Body3D* World3D::AttachedBody(const Collider3D& collider) const {
 
 void World3D::AddBody(Body3D& body) {
     if (bodies_.Find(body)) return;
+    ++registrations_;
     const Vector3 velocity = body.velocity();  // the component's own, while it has no entry
     bodies_.Add(body).velocity = velocity;
     bodyObjects_.Add(body.sceneObject());
@@ -108,6 +111,7 @@ void World3D::AddBody(Body3D& body) {
 void World3D::RemoveBody(Body3D& body) {
     BodyEntry* entry = bodies_.Find(body);
     if (!entry) return;
+    ++registrations_;
     if (entry->inWorld) world_.removeRigidBody(entry->body.get());
     entry->body.reset();
     entry->compound.reset();
@@ -122,6 +126,7 @@ void World3D::RemoveBody(Body3D& body) {
 }
 
 void World3D::AddCollider(Collider3D& collider) {
+    ++registrations_;
     colliders_.Add(collider);
     if (collider.shape() == Shape3D::Terrain &&
         std::find(terrains_.begin(), terrains_.end(), &collider) == terrains_.end())
@@ -132,6 +137,7 @@ void World3D::RemoveCollider(Collider3D& collider) {
     if (collider.shape() == Shape3D::Terrain) std::erase(terrains_, &collider);
     ColliderEntry* entry = colliders_.Find(collider);
     if (!entry) return;
+    ++registrations_;
     contacts_.Forget(collider);
     if (BodyEntry* body = entry->owner) {
         // Its compound still holds this shape: out of the world until the next Prepare rebuilds
@@ -152,6 +158,7 @@ void World3D::RemoveFromWorld(ColliderEntry& entry) {
     if (!entry.object) return;
     world_.removeCollisionObject(entry.object.get());
     entry.object.reset();
+    boxesKnown_ = false;
 }
 
 void World3D::SetVelocity(Body3D& body, Vector3 velocity) {
@@ -270,10 +277,29 @@ void World3D::BuildShape(ColliderEntry& entry) {
     if (data->shape) entry.data = std::move(data);
 }
 
+World3D::Changes World3D::ChangesNow() const noexcept {
+    Runtime* runtime = Runtime::Current();
+    return {LatestPoseRevision(), ColliderShapeChanges(),
+            runtime ? runtime->scenes().destroyRequests() : 0, registrations_};
+}
+
 void World3D::Prepare() {
+    // Twice a frame or more (the step, the game's rays): mostly with nothing moved in between.
+    if (prepared_ && ChangesNow() == preparedAt_) return;
     for (auto& c : colliders_) PrepareCollider(*c);
     for (auto& b : bodies_) PrepareBody(*b);
     retired_.clear();
+    MarkPrepared();
+}
+
+void World3D::MarkPrepared() {
+    // A transform whose world values were not read would change without a new revision. Those of
+    // bodies and of colliders with an object of their own were; a collider without one may be
+    // on an object nothing read.
+    for (auto& c : colliders_)
+        if (!c->object) c->component->transform().poseRevision();
+    preparedAt_ = ChangesNow();
+    prepared_ = true;
 }
 
 void World3D::PrepareCollider(ColliderEntry& entry) {
@@ -311,6 +337,7 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
             object->setCollisionFlags(object->getCollisionFlags() |
                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
         entry.object = std::move(object);
+        boxesKnown_ = false;
         PlaceObject(entry);
         world_.addCollisionObject(entry.object.get(), key.trigger ? kTriggers : kSolids,
                                   key.trigger ? 0 : kBodies);
@@ -431,6 +458,8 @@ void World3D::PhysicsStep(float dt) {
     const auto& objects = world_.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
         if (objects[i]->getUserIndex() == kBodyObject) world_.updateSingleAabb(objects[i]);
+    // Recorded before the trigger hooks, which may change anything.
+    MarkPrepared();
     FindTriggerContacts();
 
     std::vector<TriggerEvent<Collider3D>> events;
@@ -585,23 +614,30 @@ bool World3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Laye
     // precise.
     const auto& objects = world_.getCollisionObjectArray();
     if (objects.size() == 0) return false;
-    float reach = 0;
-    for (int i = 0; i < objects.size(); ++i) {
-        const btCollisionObject& object = *objects[i];
-        btVector3 low, high;
-        if (object.getUserIndex() == kColliderObject) {
-            const auto* entry = static_cast<const ColliderEntry*>(object.getUserPointer());
-            low = entry->aabbLow;
-            high = entry->aabbHigh;
-        } else {
-            object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+    if (!boxesKnown_) {
+        boxes_.clear();
+        for (auto& c : colliders_) {
+            c->box = c->object ? static_cast<int>(boxes_.size()) : -1;
+            if (c->object) boxes_.push_back({c->aabbLow, c->aabbHigh});
         }
+        boxesKnown_ = true;
+    }
+    float reach = 0;
+    auto reachTo = [&](const btVector3& low, const btVector3& high) {
         // The box's farthest corner: on each axis the face farther from the origin.
-        const btVector3 p(
-            std::abs(low.x() - from.x()) > std::abs(high.x() - from.x()) ? low.x() : high.x(),
-            std::abs(low.y() - from.y()) > std::abs(high.y() - from.y()) ? low.y() : high.y(),
-            std::abs(low.z() - from.z()) > std::abs(high.z() - from.z()) ? low.z() : high.z());
+        auto far = [](btScalar from, btScalar a, btScalar b) {
+            return std::abs(a - from) > std::abs(b - from) ? a : b;
+        };
+        const btVector3 p(far(from.x(), low.x(), high.x()), far(from.y(), low.y(), high.y()),
+                          far(from.z(), low.z(), high.z()));
         reach = std::max(reach, static_cast<float>((p - from).length()));
+    };
+    for (const Box& box : boxes_) reachTo(box.low, box.high);
+    for (auto& b : bodies_) {
+        if (!b->inWorld) continue;
+        btVector3 low, high;
+        b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), low, high);
+        reachTo(low, high);
     }
     const float limit = std::min(maxDistance, reach + 1);
     const btVector3 to = from + ToBt(unit * limit);

@@ -22,6 +22,9 @@
 // after the step rather than trusting overlapping bounding boxes.
 namespace qw::engine {
 
+// Grows with every change of any 3D collider's settings (Collider3D::shapeRevision).
+std::uint64_t ColliderShapeChanges() noexcept;
+
 class World3D final : public FrameSystem {
   public:
     // Made by engine::Start; one at a time.
@@ -97,6 +100,7 @@ class World3D final : public FrameSystem {
         std::uint64_t seenRevision = 0;  // of the transform, when `seen`
         bool seen = false;
         btVector3 aabbLow, aabbHigh;  // of `object` where it stands
+        int box = -1;                 // its place in `boxes_` while those are known
     };
     struct BodyEntry {
         Body3D* component;
@@ -118,7 +122,15 @@ class World3D final : public FrameSystem {
     bool IsPart(const ColliderEntry& entry) const;
     ShapeKey KeyOf(const Collider3D& collider) const;
     void BuildShape(ColliderEntry& entry);
+    // What Prepare reads changes only with these; while they stay, it has nothing to do.
+    struct Changes {
+        std::uint64_t poses = 0, shapes = 0, destroys = 0, registrations = 0;
+        bool operator==(const Changes&) const = default;
+    };
+    Changes ChangesNow() const noexcept;
     void Prepare();
+    // Every registered transform's world values read, the scene as Prepare leaves it.
+    void MarkPrepared();
     void PrepareBody(BodyEntry& entry);
     void PrepareCollider(ColliderEntry& entry);
     void SyncPose(ColliderEntry& entry);
@@ -147,6 +159,16 @@ class World3D final : public FrameSystem {
     std::vector<Collider3D*> touching_;
     std::vector<ColliderEntry*> partsScratch_;
     std::vector<ShapeKey> keysScratch_;
+    std::uint64_t registrations_ = 0;  // bodies and colliders added or removed
+    bool prepared_ = false;
+    Changes preparedAt_;
+    // The bounds of the colliders' own objects, side by side for the ray's reach; rebuilt after
+    // an object comes or goes.
+    struct Box {
+        btVector3 low, high;
+    };
+    std::vector<Box> boxes_;
+    bool boxesKnown_ = false;
     // Shapes replaced during Prepare, kept until no compound refers to them.
     std::vector<std::unique_ptr<ShapeData>> retired_;
 };

@@ -112,11 +112,13 @@ void SceneLifecycle::UpdateActiveInScene(SceneObject& o, bool parentShown) {
 }
 
 void SceneLifecycle::DestroyObject(SceneObject& o) {
+    ++destroyRequests_;
     MarkForDestruction(o);
     objectsToDestroy_.push_back(&o);
 }
 
 void SceneLifecycle::DestroyComponent(Component& c) {
+    ++destroyRequests_;
     componentsToDestroy_.push_back(&c);
 }
 

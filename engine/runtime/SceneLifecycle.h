@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Sprites.h"
+#include "platform/Ui.h"
 #include "platform/WorldLook.h"
 
 // The scene lifecycle: the registry of scene builders, the active scene, the created, enabled
@@ -56,6 +58,9 @@ class SceneLifecycle {
     void UpdateActiveInScene(SceneObject& o, bool parentShown);
     void DestroyObject(SceneObject& o);
     void DestroyComponent(Component& c);
+    // Grows with every DestroyObject and DestroyComponent: while it stays, no component has become
+    // destroy-pending.
+    std::uint64_t destroyRequests() const noexcept { return destroyRequests_; }
 
     // The first-frame hooks of shown, enabled components that have not had one.
     void RunFirstFrameHooks();
@@ -67,12 +72,12 @@ class SceneLifecycle {
     void ForEachActive(detail::FrameHook which, const char* hook, F&& call);
     // The frame's last step before a scene load.
     void DestroyPending();
-    // The active scene's components of a kind the engine looks up every frame (cameras, and what
-    // the window draws: sprites and the sun), in creation order, kept as they come and go
-    // so that finding them needs no walk over every component. Ended ones are left out; hidden
-    // and disabled ones are in.
-    using Kept =
-        std::tuple<std::vector<Camera*>, std::vector<SpriteRenderer*>, std::vector<SunLook*>>;
+    // The active scene's components of a kind the engine looks up every frame (cameras, what the
+    // window draws: sprites and the sun, and the modal panels that decide what lies behind
+    // them), in creation order, kept as they come and go so that finding them needs no walk over
+    // every component. Ended ones are left out; hidden and disabled ones are in.
+    using Kept = std::tuple<std::vector<Camera*>, std::vector<SpriteRenderer*>,
+                            std::vector<SunLook*>, std::vector<UiModal*>>;
     template <class T>
     const std::vector<T*>& Components() const noexcept {
         return std::get<std::vector<T*>>(kept_);
@@ -104,6 +109,7 @@ class SceneLifecycle {
     std::vector<Component*> componentsToDestroy_;
     Kept kept_;
     bool unloading_ = false;
+    std::uint64_t destroyRequests_ = 0;
 };
 
 template <class F>

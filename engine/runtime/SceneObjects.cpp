@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/runtime/ObjectAccess.h"
+#include "engine/runtime/PoseRevisions.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Parse.h"
 #include "platform/Scene.h"
@@ -53,6 +54,10 @@ namespace {
 // Handed out to transforms as they change; never the same twice.
 std::uint64_t lastPoseRevision = 0;
 }  // namespace
+
+std::uint64_t engine::LatestPoseRevision() noexcept {
+    return lastPoseRevision;
+}
 
 Transform::Transform(SceneObject& owner) noexcept : owner_(&owner), revision_(++lastPoseRevision) {}
 

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "engine/runtime/Guarded.h"
+#include "engine/runtime/KeptComponents.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Ui.h"
 
@@ -160,22 +161,54 @@ void Button::Press() {
 }
 
 namespace {
-// The last shown modal panel at or under `object` in drawing order (parents before children).
-const SceneObject* LastShownModal(const SceneObject& object, const SceneObject* last) {
-    if (!object.activeInScene() || object.destroyPending()) return last;
-    if (const UiModal* modal = object.GetComponent<UiModal>(); modal && modal->enabled())
-        last = &object;
-    for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        last = LastShownModal(object.Child(i), last);
+// Whether `a` comes before `b` in drawing order: parents before their children, siblings (and
+// roots) in order.
+bool DrawnBefore(const SceneObject& a, const SceneObject& b) {
+    auto depth = [](const SceneObject* o) {
+        int d = 0;
+        for (; o->parent(); o = o->parent()) ++d;
+        return d;
+    };
+    const SceneObject* x = &a;
+    const SceneObject* y = &b;
+    int dx = depth(x), dy = depth(y);
+    for (; dy > dx; --dy) y = y->parent();
+    if (x == y) return &a != &b;  // `a` lies above `b`
+    for (; dx > dy; --dx) x = x->parent();
+    if (x == y) return false;  // `b` lies above `a`
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
+    }
+    // Siblings (or roots): the one met first among its parent's children.
+    const SceneObject* parent = x->parent();
+    const std::size_t count = parent ? parent->ChildCount() : x->scene().RootCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SceneObject& o = parent ? parent->Child(i) : x->scene().Root(i);
+        if (&o == x) return true;
+        if (&o == y) return false;
+    }
+    return false;
+}
+
+// The last shown modal panel of the scene in drawing order: the topmost one. The engine keeps the
+// scene's modal panels, so this looks at those few rather than at every object.
+const SceneObject* LastShownModal(const Scene& scene) {
+    const SceneObject* last = nullptr;
+    engine::ForEachKept<UiModal>(scene, [&](const UiModal& modal) {
+        const SceneObject& object = modal.sceneObject();
+        // An object's first modal component decides, as a look at the object finds it.
+        if (modal.enabled() && object.activeInScene() && !object.destroyPending() &&
+            object.GetComponent<UiModal>() == &modal && (!last || DrawnBefore(*last, object)))
+            last = &object;
+        return true;
+    });
     return last;
 }
 }  // namespace
 
 bool BehindModal(const SceneObject& object) noexcept {
-    const Scene& scene = object.scene();
-    const SceneObject* modal = nullptr;
-    for (std::size_t r = 0; r < scene.RootCount(); ++r)
-        modal = LastShownModal(scene.Root(r), modal);
+    const SceneObject* modal = LastShownModal(object.scene());
     if (!modal) return false;
     for (const SceneObject* o = &object; o; o = o->parent()) {
         if (o == modal) return false;

@@ -99,7 +99,7 @@ class Collider3D : public Component {
 
   protected:
     explicit Collider3D(Shape3D shape) noexcept : shape_(shape) {}
-    void ShapeChanged() noexcept { ++shapeRevision_; }
+    void ShapeChanged() noexcept;
 
   private:
     Shape3D shape_;

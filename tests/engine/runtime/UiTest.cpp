@@ -99,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AddModal(b, "Confirm");
                   },
                   0},
+        // Drawing order decides, not the order the panels were made in.
+        PressCase{"InAModalMadeAfterOneDrawnOverIt",
+                  [](Button& b) {
+                      AddModal(b, "Dialog");
+                      b.sceneObject().parent()->AddComponent<UiModal>();
+                  },
+                  0},
         PressCase{"AboveTheModal",
                   [](Button& b) {
                       b.sceneObject().parent()->AddComponent<UiAboveModal>();
