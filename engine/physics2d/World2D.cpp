@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/physics/Finite.h"
+#include "engine/runtime/Runtime.h"
 #include "platform/SceneObject.h"
 
 namespace qw::engine {
@@ -267,6 +268,7 @@ Vector2 World2D::ToPlane(Vector3 world) const {
 
 void World2D::AddBody(Body2D& body) {
     if (bodies_.Find(body)) return;
+    ++bodyChanges_;
     bodies_.Add(body);
     bodyObjects_.Add(body.sceneObject());
 }
@@ -276,6 +278,7 @@ void World2D::RemoveBody(Body2D& body) {
     if (!entry) return;
     Detach(*entry);
     if (entry->body) world_.DestroyBody(entry->body);
+    ++bodyChanges_;
     bodyObjects_.Remove(body.sceneObject());
     bodies_.Erase(*entry);
 }
@@ -419,7 +422,17 @@ World2D::ShapeKey World2D::KeyOf(const ColliderEntry& entry, BodyEntry* owner) c
 }
 
 void World2D::PrepareCollider(ColliderEntry& entry) {
-    BodyEntry* owner = OwnerOf(*entry.component);
+    // The owner changes only with the bodies (which are registered, and which are ending): the
+    // walk up through the collider's parents is done again only then.
+    Runtime* runtime = Runtime::Current();
+    const std::uint64_t destroys = runtime ? runtime->scenes().destroyRequests() : 0;
+    if (!entry.ownerKnown || entry.ownerBodies != bodyChanges_ || entry.ownerDestroys != destroys) {
+        entry.foundOwner = OwnerOf(*entry.component);
+        entry.ownerBodies = bodyChanges_;
+        entry.ownerDestroys = destroys;
+        entry.ownerKnown = true;
+    }
+    BodyEntry* owner = entry.foundOwner;
     const ShapeKey key = KeyOf(entry, owner);
     const SceneObject& object = entry.component->sceneObject();
     if (owner != entry.owner || !(key == entry.key) || entry.fixtures.empty()) {

@@ -102,6 +102,10 @@ class World2D final : public FrameSystem {
         Quaternion seenRotation;
         std::uint64_t seenRevision = 0;  // of the transform, when `seen`
         bool seen = false;
+        // What OwnerOf gave while the bodies and the destroy requests stood at these counts.
+        BodyEntry* foundOwner = nullptr;
+        std::uint64_t ownerBodies = 0, ownerDestroys = 0;
+        bool ownerKnown = false;
         b2Body* body() const;
     };
     class LayerFilter : public b2ContactFilter {
@@ -135,6 +139,7 @@ class World2D final : public FrameSystem {
     LayerMask matrix_[32];
     Entries<BodyEntry> bodies_;
     BodyObjects bodyObjects_;
+    std::uint64_t bodyChanges_ = 0;  // bodies added or removed
     Entries<ColliderEntry> colliders_;
     TriggerContacts<Collider2D> contacts_;
     std::vector<TriggerEvent<Collider2D>> events_;

@@ -63,6 +63,9 @@ World3D::World3D()
     : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     if (running) throw std::logic_error("a 3D physics world is already running");
     world_.setGravity(ToBt(gravity_));
+    // The step refreshes the bounds of the bodies only: the colliders' own objects sleep, and
+    // their bounds follow their transforms in SyncPose.
+    world_.setForceUpdateAllAabbs(false);
     running = this;
 }
 
@@ -333,6 +336,7 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
         object->setCollisionShape(entry.data->shape.get());
         object->setUserPointer(&entry);
         object->setUserIndex(kColliderObject);
+        object->setActivationState(ISLAND_SLEEPING);
         if (key.trigger)
             object->setCollisionFlags(object->getCollisionFlags() |
                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
