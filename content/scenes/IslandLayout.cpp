@@ -108,6 +108,8 @@ void PortraitDialog(DialogLayout& d, float height) {
     d.panel.portrait = PortraitPanel(height);
 }
 
+// How far the text scale enlarges the question view's texts on a landscape screen.
+constexpr float kQuizLandscapeCap = 1.25f;
 // How far the text scale enlarges the texts of the shop and of the gallery.
 constexpr float kPanelTextCap = 1.15f, kGalleryTextCap = 1.0f;
 TextDef CappedCaption() {
@@ -241,12 +243,20 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                              {1, 1},
                              {kSafeMargin, kPortraitPanelTop},
                              {-kSafeMargin, kPortraitPanelTop + kPortraitPanelHeight - 1280}};
-    // Landscape: four lines of question (five at larger text), portrait three (two, and more of
-    // a taller screen). Options of two lines at larger text.
-    const float kQuestionHeight = (r.larger() ? 5 : 4) * kLine + 6;
-    const float option = r.scale > 1.25f ? 2 * kLine + 12 : kTouch;
+    // Landscape: four lines of question, portrait three (two with larger text, and more of a
+    // taller screen). Options of two lines with larger text. The question view's texts grow to
+    // at most kQuizLandscapeCap on a landscape screen: with them larger, a question, a sound
+    // question's speaker and caption and the options do not all fit its 720 pixels of height.
+    const Room q(std::min(r.scale, kQuizLandscapeCap));
+    const float kQuestionHeight = 4 * q.line + 6;
+    const float option = r.larger() ? 2 * kLine + 12 : kTouch;
+    const float landscapeOption = q.larger() ? 2 * q.line + 12 : kTouch;
+    const auto quizText = [](TextDef text) {
+        text.landscapeMaxScale = kQuizLandscapeCap;
+        return text;
+    };
     l.question = {At(0.5f, 0, 0, 8, 720, kQuestionHeight), std::nullopt,
-                  TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
+                  quizText(TextDef{kMinTextSize, TextAlign::Center, true, kWhite})};
     // Portrait: three lines of question on the reference; on a taller screen, a quarter of the
     // height the panel gains goes to the question.
     const float kGrowth = r.larger() ? 0.55f : 0.25f;
@@ -257,7 +267,7 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     // The pictures of the quiz content are 800 × 500.
     const float kMediaTop = 8 + kQuestionHeight + 4;
     const float kMediaHeight =
-        std::max(0.0f, kGamePanelHeight - kMediaTop - 8 - (2 * option + 8) - 16);
+        std::max(0.0f, kGamePanelHeight - kMediaTop - 8 - (2 * landscapeOption + 8) - 16);
     l.media = Box(At(0.5f, 0, 0, kMediaTop, kMediaHeight * 1.6f, kMediaHeight));
     // The picture keeps its size and stays midway between the question and the options.
     const float kMediaGrowth = 0.6f, kMediaBase = kMediaGrowth * kPortraitPanelHeight;
@@ -274,35 +284,35 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                              {16, kPortraitQuestionBottom + 2 - kGrowthBase},
                              {-16, -6 - portraitOptions - 8}};
     l.mediaPicture = Box(P::Fill());
-    l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * option + 8));
+    l.options = Box(At(0.5f, 1, 0, -16, 720, 2 * landscapeOption + 8));
     l.options.portrait = At(0.5f, 1, 0, -6, kPortraitWidth - 32, portraitOptions);
     // Light cards with dark text: the quiz tints them with its answer colours.
     const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
-    const TextDef optionText{kMinTextSize, TextAlign::Center, true, kInk};
+    const TextDef optionText = quizText({kMinTextSize, TextAlign::Center, true, kInk});
     for (int i = 0; i < kOptionCount; ++i) {
-        l.option[i] =
-            Button(At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 356, option),
-                   card, optionText);
+        l.option[i] = Button(
+            At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 356, landscapeOption),
+            card, optionText);
         l.option[i].box.portrait = P::Row(0, (option + kOptionGap) * static_cast<float>(i), option);
     }
 
     // Its place is the answered option's, moved as it rises.
     l.coinRise = {l.option[0].box.place,
                   std::nullopt,
-                  TextDef{40, TextAlign::Center, true, kGold},
+                  quizText({40, TextAlign::Center, true, kGold}),
                   false,
                   false,
                   l.option[0].box.portrait};
-    l.answerMark = {At(0, 0.5f, 14, 0, 40, 48), std::nullopt,
-                    TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
+    l.answerMark = {At(0, 0.5f, 14, 0, r.Grown(40, 20), 48), std::nullopt,
+                    quizText({kMinTextSize, TextAlign::Left, true, kInk})};
     // Landscape: the speaker beside the replay button, the caption under them. Portrait the same,
     // in the portrait media area.
     l.sound = Box(P::Fill());
     l.speaker = {At(0.5f, 0, -125, 0, 96, 96),
                  Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
-    l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, kCaption);
+    l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, quizText(kCaption));
     l.soundCaption = {At(0.5f, 0, 0, 100, 700, std::max(0.0f, kMediaHeight - 100)), std::nullopt,
-                      TextDef{kMinTextSize, TextAlign::Top, false, kGold}};
+                      quizText({kMinTextSize, TextAlign::Top, false, kGold})};
     // Portrait: three lines of caption between the speaker and the options.
     l.soundCaption.portrait = At(0.5f, 0, 0, 96, kPortraitWidth - 32, 3 * kLine);
 

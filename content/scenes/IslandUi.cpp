@@ -27,8 +27,10 @@ void SetLook(Image& image, const Look& look, const Art& art) {
 void SetStyle(SceneObject& object, const TextDef& text) {
     // The size as drawn: the layout left room for the text at the player's scale.
     const float scale = std::min(TextScale(), text.maxScale);
-    TextStyle& style = object.AddComponent<TextStyle>(text.size * scale, text.align, text.bold);
-    if (text.portraitSize) style.portraitFontSize = *text.portraitSize * scale;
+    const float landscape = std::min(scale, text.landscapeMaxScale);
+    TextStyle& style = object.AddComponent<TextStyle>(text.size * landscape, text.align, text.bold);
+    if (text.portraitSize || landscape != scale)
+        style.portraitFontSize = text.portraitSize.value_or(text.size) * scale;
 }
 
 void SetText(SceneObject& object, const TextDef& text) {

@@ -32,8 +32,10 @@ struct TextDef {
     // The size on a portrait screen, when it differs.
     std::optional<float> portraitSize = std::nullopt;
     // The most the text scale enlarges it: for a panel that holds no more on the smallest
-    // screens (its texts are long and it has the screen's height already).
+    // screens (its texts are long and it has the screen's height already); and the most on a
+    // landscape screen, whose reference is only 720 pixels tall.
     float maxScale = 1.5f;
+    float landscapeMaxScale = 1.5f;
 };
 
 struct UiDef {
