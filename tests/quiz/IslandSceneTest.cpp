@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "QuizSceneFixture.h"
+#include "content/scenes/UiDefs.h"
+#include "engine/runtime/StartupFaults.h"
 #include "online/LeaderboardManager.h"
 #include "platform/UiLayout.h"
 #include "quiz/Healthbar.h"
@@ -205,6 +209,41 @@ TEST_F(IslandSceneTest, EveryUiObjectIsPlacedWhereItIsMade) {
     };
     visit(*canvas, "Canvas");
     EXPECT_TRUE(unplaced.empty()) << ::testing::PrintToString(unplaced);
+}
+
+// The text scale is applied where the scene is made: its objects carry the larger text sizes
+// and the boxes grown for them, so a run without a window lays out what the window draws. The
+// developer's frame rate keeps its size, the shop's texts grow less; a bad value keeps 1 and is
+// reported.
+TEST_F(IslandSceneTest, TheTextScaleSizesTheTextsAndTheirBoxesWhereTheSceneIsMade) {
+    const auto style = [](const char* path) {
+        return SceneManager::ActiveScene().Find(path)->GetComponent<TextStyle>();
+    };
+    const auto height = [](const char* path) {
+        const UiPlacement& p =
+            SceneManager::ActiveScene().Find(path)->GetComponent<UiRect>()->placement;
+        return p.offsetMax.y - p.offsetMin.y;
+    };
+    struct Case {
+        const char* value;
+        float scale;
+    };
+    for (const Case c : {Case{"1", 1.0f}, Case{"1.5", 1.5f}, Case{"2", 1.0f}}) {
+        SCOPED_TRACE(c.value);
+        setenv("QUIZWORLD_UI_TEXT_SCALE", c.value, 1);
+        LoadIsland();
+        EXPECT_FLOAT_EQ(style("Canvas/CoinText")->fontSize, 32 * c.scale);
+        // The balance's pill holds a line of its text.
+        EXPECT_GE(height("Canvas/CoinText"), 1.164f * 32 * c.scale);
+        EXPECT_FLOAT_EQ(style("Canvas/FPSText")->fontSize, 16);
+        EXPECT_FLOAT_EQ(style("Canvas/ShopCanvas/HealthButton/Text")->fontSize,
+                        island::kMinTextSize * std::min(c.scale, 1.15f));
+    }
+    unsetenv("QUIZWORLD_UI_TEXT_SCALE");
+    bool reported = false;
+    for (const std::string& fault : engine::StartupFaults::All())
+        reported = reported || fault.find("ui.text_scale") != std::string::npos;
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace
