@@ -133,6 +133,13 @@ Vector3 TowardsLight(const Scene& scene) {
     return length > 1e-6f ? towards / length : kTowardsLight;
 }
 
+// How far from the edge the shader's sand reaches: its smoothstep ends at the shore's width, and
+// the wobble adds up to (0.35 + 0.25) × 0.25 of it. Without a shore the distance is not read.
+float EdgeReach(const TerrainLook* look) {
+    if (!look || !look->shore) return 0;
+    return std::max(1e-3f, look->shoreWidth) * (1.0f + 0.6f * 0.25f);
+}
+
 void SetRepeat(unsigned texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -192,13 +199,14 @@ TerrainDrawer::Mesh& TerrainDrawer::MeshOf(const TerrainCollider3D& terrain, con
                            [&](const Mesh& m) { return m.terrain.get() == &terrain; });
     if (it == meshes_.end()) {
         meshes_.push_back({Ref<TerrainCollider3D>(const_cast<TerrainCollider3D*>(&terrain)), key});
-        Upload(meshes_.back(),
-               BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom, key.hiddenBelow));
+        Upload(meshes_.back(), BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom,
+                                                key.hiddenBelow, key.edgeReach));
         return meshes_.back();
     }
     if (!(it->key == key)) {
         it->key = key;
-        Upload(*it, BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom, key.hiddenBelow));
+        Upload(*it, BuildTerrainMesh(terrain, key.tileSize, key.skirtBottom, key.hiddenBelow,
+                                     key.edgeReach));
     }
     return *it;
 }
@@ -275,7 +283,8 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
                 t.rotation(),
                 look ? look->tileSize : TerrainLook{}.tileSize,
                 look && look->sea ? look->seaLevel - kSkirtBelowSea : -INFINITY,
-                seaLook ? seaLook->seaLevel : -INFINITY};
+                seaLook ? seaLook->seaLevel : -INFINITY,
+                EdgeReach(look)};
         Mesh& mesh = MeshOf(*terrain, key);
         mesh.seen = true;
         if (look && look->path && !look->paths.empty())

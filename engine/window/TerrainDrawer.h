@@ -40,6 +40,8 @@ class TerrainDrawer {
         float tileSize = 0, skirtBottom = 0;
         // The sea's level: ground wholly under the opaque sea is not drawn.
         float hiddenBelow = 0;
+        // How far from the ground's edge the shader tells one distance from another.
+        float edgeReach = 0;
         bool operator==(const Key&) const = default;
     };
     struct Mesh {

@@ -40,12 +40,83 @@ void AddQuad(TerrainMeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint3
     for (std::uint32_t i : {a, b, c, c, b, d}) mesh.indices.push_back(i);
 }
 
+// A rectangle of cells, from sample (c0, r0) to sample (c1, r1), in the chunk numbered `chunk`.
+struct Rect {
+    int c0, r0, c1, r1, chunk;
+};
+
+bool Near(float a, float b) {
+    return std::abs(a - b) <= 1e-5f * (1.0f + std::abs(a) + std::abs(b));
+}
+
+// The cells of each chunk in rectangles, chunk after chunk, each a single cell or cells that lie
+// in one plane with the same normal and an edge distance that changes evenly across them, so the
+// rectangle's corners draw them as their own triangles would. Hidden cells are in none.
+template <typename CellHidden>
+std::vector<Rect> MergedCells(const TerrainCollider3D& terrain, const TerrainMeshData& mesh,
+                              const CellHidden& cellHidden) {
+    const int columns = terrain.columns(), rows = terrain.rows();
+    const auto& heights = terrain.heights();
+    auto at = [&](int c, int r) { return static_cast<std::size_t>(r * columns + c); };
+    std::vector<bool> taken(heights.size(), false);  // by cell, at its first sample
+    std::vector<Rect> rects;
+    int chunk = 0;
+    for (int r0 = 0; r0 + 1 < rows; r0 += kTerrainChunkCells)
+        for (int c0 = 0; c0 + 1 < columns; c0 += kTerrainChunkCells, ++chunk) {
+            const int cEnd = std::min(c0 + kTerrainChunkCells, columns - 1),
+                      rEnd = std::min(r0 + kTerrainChunkCells, rows - 1);
+            for (int r = r0; r < rEnd; ++r)
+                for (int c = c0; c < cEnd; ++c) {
+                    if (taken[at(c, r)] || cellHidden(c, r)) continue;
+                    // The plane through the cell's first corner and its two neighbours, for
+                    // the height and the edge distance alike.
+                    const TerrainVertex& origin = mesh.vertices[at(c, r)];
+                    const float h = heights[at(c, r)], e = origin.edgeDistance;
+                    const float hc = heights[at(c + 1, r)] - h, hr = heights[at(c, r + 1)] - h;
+                    const float ec = mesh.vertices[at(c + 1, r)].edgeDistance - e,
+                                er = mesh.vertices[at(c, r + 1)].edgeDistance - e;
+                    auto fits = [&](int sc, int sr) {
+                        const TerrainVertex& v = mesh.vertices[at(sc, sr)];
+                        const auto dc = static_cast<float>(sc - c), dr = static_cast<float>(sr - r);
+                        return Near(heights[at(sc, sr)], h + hc * dc + hr * dr) &&
+                               Near(v.edgeDistance, e + ec * dc + er * dr) &&
+                               Near(v.normal.x, origin.normal.x) &&
+                               Near(v.normal.y, origin.normal.y) &&
+                               Near(v.normal.z, origin.normal.z);
+                    };
+                    auto cellFits = [&](int cc, int cr) {
+                        return !taken[at(cc, cr)] && !cellHidden(cc, cr) && fits(cc, cr) &&
+                               fits(cc + 1, cr) && fits(cc, cr + 1) && fits(cc + 1, cr + 1);
+                    };
+                    Rect rect{c, r, c + 1, r + 1, chunk};
+                    if (cellFits(c, r)) {
+                        while (rect.c1 < cEnd && cellFits(rect.c1, r)) ++rect.c1;
+                        for (bool grows = true; grows && rect.r1 < rEnd;) {
+                            for (int cc = c; grows && cc < rect.c1; ++cc)
+                                grows = cellFits(cc, rect.r1);
+                            if (grows) ++rect.r1;
+                        }
+                    }
+                    for (int cr = rect.r0; cr < rect.r1; ++cr)
+                        for (int cc = rect.c0; cc < rect.c1; ++cc) taken[at(cc, cr)] = true;
+                    rects.push_back(rect);
+                }
+        }
+    return rects;
+}
+
 void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, float tile,
-                      float skirtBottom, float hiddenBelow, TerrainMeshData& mesh) {
+                      float skirtBottom, float hiddenBelow, float edgeReach,
+                      TerrainMeshData& mesh) {
     const int columns = terrain.columns(), rows = terrain.rows();
     const Vector2 cell = terrain.cellSize();
     const Vector3 scale = t.lossyScale();
     const auto& heights = terrain.heights();
+    // Farther than edgeReach from the edge the distance changes nothing drawn, nor does it in a
+    // cell whose nearest corner is that far; beyond both it is one value, which lets the inland
+    // cells merge.
+    const float edgeCap =
+        edgeReach + std::max(cell.x * std::abs(scale.x), cell.y * std::abs(scale.z));
     auto at = [&](int c, int r) {
         c = std::clamp(c, 0, columns - 1);
         r = std::clamp(r, 0, rows - 1);
@@ -62,22 +133,63 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
             const float edge = std::min(
                 static_cast<float>(std::min(c, columns - 1 - c)) * cell.x * std::abs(scale.x),
                 static_cast<float>(std::min(r, rows - 1 - r)) * cell.y * std::abs(scale.z));
-            mesh.vertices.push_back({p, normal, p.x / tile, p.z / tile, edge});
+            mesh.vertices.push_back({p, normal, p.x / tile, p.z / tile, std::min(edge, edgeCap)});
         }
     auto index = [&](int c, int r) { return static_cast<std::uint32_t>(r * columns + c); };
     auto hidden = [&](std::uint32_t i) { return mesh.vertices[i].position.y < hiddenBelow; };
-    for (int r0 = 0; r0 + 1 < rows; r0 += kTerrainChunkCells)
-        for (int c0 = 0; c0 + 1 < columns; c0 += kTerrainChunkCells) {
-            const std::size_t first = mesh.indices.size();
-            for (int r = r0; r + 1 < rows && r < r0 + kTerrainChunkCells; ++r)
-                for (int c = c0; c + 1 < columns && c < c0 + kTerrainChunkCells; ++c) {
-                    const std::uint32_t a = index(c, r), b = index(c + 1, r), d = index(c, r + 1),
-                                        e = index(c + 1, r + 1);
-                    if (hidden(a) && hidden(b) && hidden(d) && hidden(e)) continue;
-                    AddQuad(mesh, a, b, d, e);
-                }
-            EndChunk(mesh, first);
+    auto cellHidden = [&](int c, int r) {
+        return hidden(index(c, r)) && hidden(index(c + 1, r)) && hidden(index(c, r + 1)) &&
+               hidden(index(c + 1, r + 1));
+    };
+    const std::vector<Rect> rects = MergedCells(terrain, mesh, cellHidden);
+    std::vector<bool> used(mesh.vertices.size(), false);
+    for (const Rect& rect : rects)
+        for (int r : {rect.r0, rect.r1})
+            for (int c : {rect.c0, rect.c1}) used[index(c, r)] = true;
+    // The walls meet the ground at every sample of the grid's rim.
+    for (int c = 0; c < columns; ++c) used[index(c, 0)] = used[index(c, rows - 1)] = true;
+    for (int r = 0; r < rows; ++r) used[index(0, r)] = used[index(columns - 1, r)] = true;
+
+    std::size_t chunkFirst = mesh.indices.size();
+    std::vector<std::uint32_t> rim;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const Rect& rect = rects[i];
+        const std::uint32_t a = index(rect.c0, rect.r0), b = index(rect.c1, rect.r0),
+                            d = index(rect.c0, rect.r1), e = index(rect.c1, rect.r1);
+        rim.clear();
+        if (rect.c1 - rect.c0 > 1 || rect.r1 - rect.r0 > 1) {
+            // Every sample on the rim that a neighbour's corner or a wall uses, so that no edge
+            // of this rectangle passes one by (a crack, however thin, along a T-junction).
+            for (int c = rect.c0; c < rect.c1; ++c) rim.push_back(index(c, rect.r0));
+            for (int r = rect.r0; r < rect.r1; ++r) rim.push_back(index(rect.c1, r));
+            for (int c = rect.c1; c > rect.c0; --c) rim.push_back(index(c, rect.r1));
+            for (int r = rect.r1; r > rect.r0; --r) rim.push_back(index(rect.c0, r));
+            std::erase_if(rim, [&](std::uint32_t k) { return !used[k]; });
         }
+        if (rim.size() <= 4) {
+            AddQuad(mesh, a, b, d, e);
+        } else {
+            // A fan round the middle, which lies in the same plane with the same attributes.
+            TerrainVertex middle = mesh.vertices[a];
+            middle.position = (mesh.vertices[a].position + mesh.vertices[b].position +
+                               mesh.vertices[d].position + mesh.vertices[e].position) /
+                              4.0f;
+            middle.u = middle.position.x / tile;
+            middle.v = middle.position.z / tile;
+            middle.edgeDistance = (mesh.vertices[a].edgeDistance + mesh.vertices[b].edgeDistance +
+                                   mesh.vertices[d].edgeDistance + mesh.vertices[e].edgeDistance) /
+                                  4.0f;
+            const auto m = static_cast<std::uint32_t>(mesh.vertices.size());
+            mesh.vertices.push_back(middle);
+            for (std::size_t k = 0; k < rim.size(); ++k)
+                for (std::uint32_t v : {m, rim[k], rim[(k + 1) % rim.size()]})
+                    mesh.indices.push_back(v);
+        }
+        if (i + 1 == rects.size() || rects[i + 1].chunk != rect.chunk) {
+            EndChunk(mesh, chunkFirst);
+            chunkFirst = mesh.indices.size();
+        }
+    }
 
     // The walls: each side of the grid, its top edge on the ground and its foot at skirtBottom;
     // none without a finite foot (no sea to stand in).
@@ -135,13 +247,13 @@ void BuildMesh(const TerrainCollider3D& terrain, const Transform& t, float tile,
 }  // namespace
 
 TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
-                                 float skirtBottom, float hiddenBelow) {
+                                 float skirtBottom, float hiddenBelow, float edgeReach) {
     TerrainMeshData mesh;
     const float tile = tileSize > 1e-3f ? tileSize : 1.0f;
     const Transform& t = terrain.transform();
     if (terrain.kind() == TerrainCollider3D::Kind::Heightfield && terrain.columns() > 0 &&
         terrain.rows() > 0)
-        BuildHeightfield(terrain, t, tile, skirtBottom, hiddenBelow, mesh);
+        BuildHeightfield(terrain, t, tile, skirtBottom, hiddenBelow, edgeReach, mesh);
     else if (terrain.kind() == TerrainCollider3D::Kind::Mesh)
         BuildMesh(terrain, t, tile, hiddenBelow, mesh);
     if (terrain.kind() == TerrainCollider3D::Kind::Mesh) EndChunk(mesh, 0);

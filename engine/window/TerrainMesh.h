@@ -37,8 +37,13 @@ struct TerrainMeshData {
 // does not float over the sea; a mesh gets one flat normal a triangle. Triangles that lie wholly
 // below `hiddenBelow` (the opaque sea drawn over them) are left out; their vertices stay. A
 // heightfield's chunks are blocks of kTerrainChunkCells × kTerrainChunkCells cells and its walls.
+// Within a chunk, cells that lie in one plane with the same normal are drawn as one rectangle
+// (fanned round its middle where a neighbour's corner lies on its rim, so no crack opens). The
+// edge distance matters only up to `edgeReach` (what the shader reads of it); past that and a
+// cell it is stored as one value, so the inland cells merge.
 inline constexpr int kTerrainChunkCells = 8;
 TerrainMeshData BuildTerrainMesh(const TerrainCollider3D& terrain, float tileSize,
-                                 float skirtBottom, float hiddenBelow = -INFINITY);
+                                 float skirtBottom, float hiddenBelow = -INFINITY,
+                                 float edgeReach = INFINITY);
 
 }  // namespace qw::engine
