@@ -42,6 +42,44 @@ std::size_t LineCount(const std::string& text, int columns) {
     return ChatView::WrapLines(text, columns).size();
 }
 
+// `text` without its last character (a whole UTF-8 sequence).
+void DropLastCharacter(std::string& text) {
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+}
+
+// A question alone on its page in a box of `room` lines of `columns`: when it is longer than the
+// box, its words are cut short ("…") before its right answer, which is what the review is for;
+// only an answer that does not fit even so is cut itself, at the box's end.
+std::string FitAlone(const Question& question, int columns, std::size_t room) {
+    auto fits = [&](const std::string& text) {
+        return ChatView::WrapLines(text, columns).size() <= room;
+    };
+    std::string whole = Entry(question);
+    if (fits(whole)) return whole;
+    const std::string answer = "\xE2\x80\xA6 - " + question.correctAns;
+    std::string words = question.questionInfo;
+    while (!words.empty()) {
+        const std::size_t space = words.find_last_of(' ');
+        if (space != std::string::npos)
+            words.resize(space);
+        else  // one long word: a character at a time
+            DropLastCharacter(words);
+        if (!words.empty() && fits(words + answer)) return words + answer;
+    }
+    const std::string ellipsis = "\xE2\x80\xA6";
+    // No more than the box holds to start with; the cut may split a UTF-8 sequence, so the
+    // character it cut into goes too.
+    const std::size_t most = room * static_cast<std::size_t>(std::max(columns, 1));
+    if (whole.size() > most) {
+        whole.resize(most + 1);
+        DropLastCharacter(whole);
+    }
+    while (!whole.empty() && !fits(whole + ellipsis)) DropLastCharacter(whole);
+    return whole + ellipsis;
+}
+
 // Whether the questions from `first` to before `end` make a page; one question always does.
 bool Fits(const std::vector<Question>& missed, std::size_t first, std::size_t end, std::size_t most,
           int columns, int lines) {
@@ -80,18 +118,11 @@ std::string GameSummary::ReviewText(const std::vector<Question>& missed, std::si
     std::string text = heading;
     for (std::size_t i = first; i < end; ++i) {
         std::string entry = Entry(missed[i]);
-        // Alone on its page and still longer than the box: its first lines, cut short.
         if (end - first == 1 && columns > 0 && lines > 0) {
             const std::size_t room = static_cast<std::size_t>(lines) -
                                      std::min<std::size_t>(LineCount(heading, columns),
                                                            static_cast<std::size_t>(lines) - 1);
-            std::vector<std::string> wrapped = ChatView::WrapLines(entry, columns - 1);
-            if (wrapped.size() > room) {
-                wrapped.resize(room);
-                entry.clear();
-                for (const std::string& line : wrapped) entry += (entry.empty() ? "" : " ") + line;
-                entry += "\xE2\x80\xA6";  // "…"
-            }
+            entry = FitAlone(missed[i], columns - 1, room);
         }
         // The content's own words never turn into colour mark-up.
         text += "\n" + EscapeMarkup(entry);

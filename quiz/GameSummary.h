@@ -45,8 +45,8 @@ class GameSummary : public Component {
                                    const std::optional<LeaderboardEntry>& ownTime = std::nullopt);
     // The questions from `first` on, `length` of them, under a heading that says which of how
     // many they are when they do not all fit.
-    // With a box of `columns` × `lines`, a question too long for the box on its own is cut at
-    // the box's end ("…").
+    // With a box of `columns` × `lines`, a question too long for the box on its own has its
+    // words cut short ("…") so that its right answer still shows.
     static std::string ReviewText(const std::vector<Question>& missed, std::size_t first,
                                   std::size_t length, int columns = 0, int lines = 0);
 

@@ -135,13 +135,35 @@ TEST(GameSummaryReview, APageHoldsWhatItsBoxHolds) {
                      std::to_string(c.lines));
         EXPECT_EQ(GameSummary::PageLength(c.missed, c.first, c.most, c.columns, c.lines), c.length);
     }
-    // The long one alone, cut to the five lines under its heading.
-    const std::vector<Question> missed = questions({200, 10});
-    const std::string page = GameSummary::ReviewText(missed, 0, 1, 30, 6);
-    EXPECT_EQ(page.substr(0, page.find('\n')), "To learn from (1-1 of 2):");
-    const std::string entry = page.substr(page.find('\n') + 1);
-    EXPECT_TRUE(entry.ends_with("\xE2\x80\xA6")) << entry;
-    EXPECT_LE(ChatView::WrapLines(entry, 30).size(), 5u) << entry;
+    // The long one alone, cut to the five lines under its heading, its right answer kept: words
+    // are cut at a space, one long word at a character (never inside a UTF-8 sequence).
+    Question worded;
+    worded.questionInfo =
+        "Which of the planets that go round the Sun is the one that is closest "
+        "to it, and so the hottest by day and the fastest round its orbit?";
+    worded.correctAns = "Mercury";
+    Question word;
+    word.questionInfo = std::string(60, 'q') + "\xC3\xA9" + std::string(140, 'q');
+    word.correctAns = "A";
+    for (const Question& question : {questions({200, 10})[0], worded, word}) {
+        const std::vector<Question> missed = {question, question};
+        const std::string page = GameSummary::ReviewText(missed, 0, 1, 30, 6);
+        EXPECT_EQ(page.substr(0, page.find('\n')), "To learn from (1-1 of 2):");
+        const std::string entry = page.substr(page.find('\n') + 1);
+        EXPECT_TRUE(entry.ends_with("\xE2\x80\xA6 - " + question.correctAns)) << entry;
+        EXPECT_EQ(entry.substr(0, 10), question.questionInfo.substr(0, 10));
+        EXPECT_LE(ChatView::WrapLines(entry, 29).size(), 5u) << entry;
+        EXPECT_TRUE(ChatView::WrapLines(entry + " and more", 29).size() > 5u ||
+                    entry.find(' ') != std::string::npos)
+            << "cut shorter than the box needs: " << entry;
+    }
+    // An answer too long for the box is itself cut at the box's end.
+    Question longAnswer;
+    longAnswer.questionInfo = "Why?";
+    longAnswer.correctAns = std::string(300, 'a');
+    const std::string cut = GameSummary::ReviewText({longAnswer}, 0, 1, 30, 6);
+    EXPECT_TRUE(cut.ends_with("\xE2\x80\xA6")) << cut;
+    EXPECT_LE(ChatView::WrapLines(cut.substr(cut.find('\n') + 1), 29).size(), 5u);
     // A page of several keeps its questions whole.
     EXPECT_EQ(GameSummary::ReviewText(questions({10, 10}), 0, 2, 30, 6),
               "To learn from:\nqqqqqq - A\nqqqqqq - A");
