@@ -116,7 +116,14 @@ SpriteDrawer::~SpriteDrawer() {
 
 const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, float& width,
                                                   float& height) {
-    const SpriteAtlas::Entry* entry = sprite ? &atlas_.Get(sprite->path) : nullptr;
+    const SpriteAtlas::Entry* entry = nullptr;
+    if (sprite) {
+        KnownPicture& known = known_[sprite.get()];
+        const bool same =
+            known.entry && !known.asset.owner_before(sprite) && !sprite.owner_before(known.asset);
+        if (!same) known = {sprite, &atlas_.Get(sprite->path)};
+        entry = known.entry;
+    }
     if (!entry || !entry->texture) {
         width = height = 0;
         return *disc_;
@@ -235,6 +242,11 @@ PixelBounds SpriteDrawer::BoundsOf(const SpriteQuad& quad, const WorldView& view
 
 void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     drawCalls_ = 0;
+    // Assets that are gone are forgotten once the known ones have doubled since the last time.
+    if (known_.size() >= forgetAt_) {
+        std::erase_if(known_, [](const auto& known) { return known.second.asset.expired(); });
+        forgetAt_ = std::max<std::size_t>(1024, known_.size() * 2);
+    }
     BeginQuadStreamFrame(stream_);
     Gather(scene, view);
     if (quads_.empty()) return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/window/BatchPlan.h"
@@ -75,6 +77,16 @@ class SpriteDrawer {
     GlProgram program_;
     QuadStream stream_;
     SpriteAtlas atlas_;
+    // The atlas's entry of each sprite asset drawn, by the asset's address, so a steady frame
+    // finds its pictures without hashing their paths. The weak pointer tells whether the asset
+    // at that address is still the one the entry was found for (an address comes back when an
+    // asset is freed and another made).
+    struct KnownPicture {
+        std::weak_ptr<const SpriteAsset> asset;
+        const SpriteAtlas::Entry* entry = nullptr;
+    };
+    std::unordered_map<const SpriteAsset*, KnownPicture> known_;
+    std::size_t forgetAt_ = 1024;  // known assets at which the gone ones are forgotten
     const SpriteAtlas::Entry* disc_ = nullptr;
     std::vector<SpriteQuad> quads_;
     std::vector<Vertex> vertices_;

@@ -1,5 +1,9 @@
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "WindowTest.h"
@@ -9,8 +13,9 @@
 #include "platform/Sprites.h"
 #include "platform/WorldLook.h"
 
-// What the window draws of the sea and of plants: waves that move with game time, and foliage
-// that bends away from the actor the shader values name.
+// What the window draws of the sea, of plants and of sprites: waves that move with game time,
+// foliage that bends away from the actor the shader values name, and a sprite's own picture
+// after it changes.
 namespace qw::test {
 namespace {
 
@@ -95,6 +100,62 @@ TEST_F(WorldEffectsTest, FoliageBendsAwayFromTheActorFromItsRootUp) {
     ASSERT_GT(columnOfGreen(upright, top), 0);
     EXPECT_GT(columnOfGreen(bent, top) - columnOfGreen(upright, top), 20);
     EXPECT_NEAR(columnOfGreen(bent, bottom), columnOfGreen(upright, bottom), 12);
+}
+
+// A sprite switched to another picture shows it, also when its new asset takes the address of
+// one that was freed.
+TEST_F(WorldEffectsTest, ASpriteShowsThePictureOfItsCurrentAsset) {
+    auto picture = [&](const std::string& name, Uint8 r, Uint8 g, Uint8 b) {
+        const std::string path = (tempDir() / name).string();
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ABGR8888);
+        EXPECT_NE(surface, nullptr);
+        *static_cast<Uint32*>(surface->pixels) = SDL_MapRGBA(surface->format, r, g, b, 255);
+        EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
+        SDL_FreeSurface(surface);
+        return path;
+    };
+    const std::string red = picture("red.png", 255, 0, 0), blue = picture("blue.png", 0, 0, 255);
+    const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+    SpriteRenderer* renderer = nullptr;
+    LoadScene([&](Scene& s) {
+        auto& eye = s.CreateObject("Eye");
+        eye.transform().SetPosition({0, 0, -10});
+        eye.AddComponent<Camera>().SetOrthographicSize(2);
+        auto& thing = s.CreateObject("Thing");
+        renderer = &thing.AddComponent<SpriteRenderer>();
+        SpriteLook& look = thing.AddComponent<SpriteLook>();
+        look.pixelsPerUnit = 1;
+        look.pivot = {0.5f, 0.5f};
+    });
+    auto middle = [&] {
+        Step(1);
+        const engine::FrameImage image = Capture();
+        return image.At(image.width / 2, image.height / 2);
+    };
+    auto asset = [](const std::string& path) {
+        return std::make_shared<const SpriteAsset>(SpriteAsset{path, 1, 1});
+    };
+    Sprite first = asset(red);
+    renderer->SetSprite(first);
+    EXPECT_TRUE(Near(middle(), kRed, 0.05f));
+    renderer->SetSprite(asset(blue));
+    EXPECT_TRUE(Near(middle(), kBlue, 0.05f));
+    renderer->SetSprite(first);
+    EXPECT_TRUE(Near(middle(), kRed, 0.05f));
+
+    // Assets made in one place in turn, each after the one before is gone: the same address.
+    alignas(SpriteAsset) static unsigned char place[sizeof(SpriteAsset)];
+    auto inPlace = [](const std::string& path) {
+        return std::shared_ptr<const SpriteAsset>(new (place) SpriteAsset{path, 1, 1},
+                                                  [](const SpriteAsset* a) { a->~SpriteAsset(); });
+    };
+    for (int i = 0; i < 4; ++i) {
+        renderer->SetSprite(nullptr);
+        renderer->SetSprite(inPlace(i % 2 ? red : blue));
+        EXPECT_TRUE(Near(middle(), i % 2 ? kRed : kBlue, 0.05f)) << i;
+    }
+    renderer->SetSprite(nullptr);
 }
 
 }  // namespace
