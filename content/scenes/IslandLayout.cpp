@@ -595,8 +595,10 @@ void AddOnline(IslandLayout& l, const Room& r) {
     const float portraitButtons = r.larger() ? 2 * kTouch + 12 : kTouch;
     b.panel = {
         At(0.5f, 0, 0, kPanelTop, r.larger() ? 1100 : 640, r.larger() ? rankTop + rank + 24 : 584),
-        kLightPanelLook, std::nullopt, true};
-    // Portrait: above the joystick, which goes on working beside it.
+        kLightPanelLook, std::nullopt, r.larger()};
+    // Not modal, so the joystick goes on working beside it (portrait: the panel stands above
+    // it); with larger text the panel needs the room the joystick and the prompt take, so it is
+    // modal then and they wait behind it.
     b.panel.portrait =
         PortraitPanel(std::max(770.0f, portraitRankTop + portraitRank + 24 + portraitButtons + 24));
     b.title = {P::Row(0, 16, title, 24), std::nullopt, kTitleOnLight};

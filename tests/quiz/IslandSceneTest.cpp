@@ -147,7 +147,7 @@ TEST_F(IslandSceneTest, RegisteredWithTheLoadedContent) {
 }
 
 // The shop, chat and gallery panels and the end panels are modal: what lies behind them (the quiz
-// panel) takes no press until they close.
+// panel) takes no press until they close; a leaderboard is not.
 TEST_F(IslandSceneTest, APressBehindAnOpenPanelDoesNothing) {
     for (const char* panel : {"Canvas/ShopCanvas", "Canvas/ChatShopCanvas", "Canvas/GaleryCanvas",
                               kGameOverPanel, kGameCompletePanel}) {
@@ -160,6 +160,11 @@ TEST_F(IslandSceneTest, APressBehindAnOpenPanelDoesNothing) {
         StartLevel(1);
         EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
     }
+    // A leaderboard is not modal: what lies beside it goes on taking presses.
+    LoadIsland();
+    Object("Canvas/Leaderboard").SetActive(true);
+    StartLevel(1);
+    EXPECT_EQ(manager().GameStatus(), GameStatus::PLAYING);
 }
 
 // The quiz panel takes every press while it is open (the shop zone's and the gate's buttons behind

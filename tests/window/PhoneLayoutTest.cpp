@@ -416,8 +416,8 @@ TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
 }
 
 // The joystick takes no drag behind a modal panel, so it does not show there either: not through
-// the dimmed layer, nor between the quiz panel's rows in portrait. Beside controls that are not
-// modal (the gate's) it stays, and it is back once the modal panel closes.
+// the dimmed layer, nor between the quiz panel's rows in portrait. Beside what is not modal (the
+// gate's controls, a leaderboard) it stays, and it is back once the modal panel closes.
 TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
     static const QuizContent content = LoadQuizContent("content/quiz");
     const std::filesystem::path art = std::filesystem::absolute("content/art");
@@ -437,7 +437,8 @@ TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
     Show("Canvas/JoystickPanel", true);
     for (const auto& [panel, modal] :
          {std::pair{"Canvas/QuizPanel", true}, std::pair{"Canvas/PausePanel", true},
-          std::pair{"Canvas/GaleryCanvas", true}, std::pair{"Canvas/LevelGate", false}}) {
+          std::pair{"Canvas/GaleryCanvas", true}, std::pair{"Canvas/LevelGate", false},
+          std::pair{"Canvas/Leaderboard", false}}) {
         SCOPED_TRACE(panel);
         Step(1);
         EXPECT_EQ(drawn(), 2);
