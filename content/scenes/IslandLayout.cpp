@@ -247,10 +247,13 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     // taller screen). Options of two lines with larger text. The question view's texts grow to
     // at most kQuizLandscapeCap on a landscape screen: with them larger, a question, a sound
     // question's speaker and caption and the options do not all fit its 720 pixels of height.
+    // With larger text the boxes hold just their lines, so that the picture keeps its room.
     const Room q(std::min(r.scale, kQuizLandscapeCap));
-    const float kQuestionHeight = 4 * q.line + 6;
+    const float kQuestionHeight =
+        q.larger() ? TextHeight(kMinTextSize, q.scale, 4) : 4 * q.line + 6;
     const float option = r.larger() ? 2 * kLine + 12 : kTouch;
-    const float landscapeOption = q.larger() ? 2 * q.line + 12 : kTouch;
+    const float landscapeOption =
+        q.larger() ? std::max(kTouch, TextHeight(kMinTextSize, q.scale, 2)) : kTouch;
     const auto quizText = [](TextDef text) {
         text.landscapeMaxScale = kQuizLandscapeCap;
         return text;
@@ -260,7 +263,8 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     // Portrait: three lines of question on the reference; on a taller screen, a quarter of the
     // height the panel gains goes to the question.
     const float kGrowth = r.larger() ? 0.55f : 0.25f;
-    const float kPortraitQuestionBottom = r.larger() ? 8 + 2 * kLine + 6 : 122;
+    const float kPortraitQuestionBottom =
+        r.larger() ? 8 + TextHeight(kMinTextSize, r.scale, 2) : 122;
     const float kGrowthBase = kGrowth * kPortraitPanelHeight;
     l.question.portrait =
         P{{0, 0}, {1, kGrowth}, {16, 8}, {-16, kPortraitQuestionBottom - kGrowthBase}, {0.5f, 0}};
@@ -276,7 +280,22 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                          {-160, kPortraitQuestionBottom + 2 - kMediaBase},
                          {160, kPortraitQuestionBottom + 2 + 200 - kMediaBase},
                          {0.5f, 0}};
-    const float kOptionGap = 4, portraitOptions = 4 * option + 3 * kOptionGap;
+    // Portrait: the options in one column, unless that leaves the picture less than
+    // kMinMediaShare of the question view; then in two columns of two, three lines to an option,
+    // the options' and the sound's texts growing as far as on a landscape screen.
+    constexpr float kMinMediaShare = 0.3f;
+    const float kOptionGap = 4, kMediaGaps = 2 + 8 + 6;
+    const bool twoColumns = r.larger() && kPortraitPanelHeight - kPortraitQuestionBottom -
+                                                  kMediaGaps - (4 * option + 3 * kOptionGap) <
+                                              kMinMediaShare * kPortraitPanelHeight;
+    const float portraitOption = twoColumns ? TextHeight(kMinTextSize, q.scale, 3) : option;
+    const float portraitOptions =
+        twoColumns ? 2 * portraitOption + kOptionGap : 4 * option + 3 * kOptionGap;
+    const auto mediaText = [&](TextDef text) {
+        text = quizText(text);
+        if (twoColumns) text.maxScale = kQuizLandscapeCap;
+        return text;
+    };
     if (r.larger())
         // Between the question and the options, the picture drawn in its own shape.
         l.media.portrait = P{{0, kGrowth},
@@ -288,12 +307,15 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     l.options.portrait = At(0.5f, 1, 0, -6, kPortraitWidth - 32, portraitOptions);
     // Light cards with dark text: the quiz tints them with its answer colours.
     const Look card{kPanelPicture, kWhite, {0.93f, 0.95f, 1.0f, 1}};
-    const TextDef optionText = quizText({kMinTextSize, TextAlign::Center, true, kInk});
+    const TextDef optionText = mediaText({kMinTextSize, TextAlign::Center, true, kInk});
     for (int i = 0; i < kOptionCount; ++i) {
         l.option[i] = Button(
             At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0, 356, landscapeOption),
             card, optionText);
-        l.option[i].box.portrait = P::Row(0, (option + kOptionGap) * static_cast<float>(i), option);
+        l.option[i].box.portrait =
+            twoColumns ? At(static_cast<float>(i % 2), static_cast<float>(i / 2), 0, 0,
+                            (kPortraitWidth - 32 - kOptionGap) / 2, portraitOption)
+                       : P::Row(0, (option + kOptionGap) * static_cast<float>(i), option);
     }
 
     // Its place is the answered option's, moved as it rises.
@@ -304,17 +326,19 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                   false,
                   l.option[0].box.portrait};
     l.answerMark = {At(0, 0.5f, 14, 0, r.Grown(40, 20), 48), std::nullopt,
-                    quizText({kMinTextSize, TextAlign::Left, true, kInk})};
+                    mediaText({kMinTextSize, TextAlign::Left, true, kInk})};
     // Landscape: the speaker beside the replay button, the caption under them. Portrait the same,
     // in the portrait media area.
     l.sound = Box(P::Fill());
     l.speaker = {At(0.5f, 0, -125, 0, 96, 96),
                  Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
-    l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, quizText(kCaption));
+    l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, mediaText(kCaption));
     l.soundCaption = {At(0.5f, 0, 0, 100, 700, std::max(0.0f, kMediaHeight - 100)), std::nullopt,
-                      quizText({kMinTextSize, TextAlign::Top, false, kGold})};
-    // Portrait: three lines of caption between the speaker and the options.
+                      mediaText({kMinTextSize, TextAlign::Top, false, kGold})};
+    // Portrait: three lines of caption between the speaker and the options; with larger text,
+    // what the media area holds under the speaker, so the caption stays clear of the options.
     l.soundCaption.portrait = At(0.5f, 0, 0, 96, kPortraitWidth - 32, 3 * kLine);
+    if (r.larger()) l.soundCaption.portrait = P{{0, 0}, {1, 1}, {0, 98}, {0, 0}};
 
     // The title, what happened, the wrong answers with the right ones and their page buttons,
     // and the two buttons. The review's box holds the same lines of the same length on either

@@ -216,6 +216,9 @@ class PhoneLayoutTest : public WindowTest {
         }
     }
 
+    // The island scene with the content's quiz, every panel closed.
+    void LoadIslandWithPanelsClosed();
+
     std::unique_ptr<engine::FontSet> fonts_;
 };
 
@@ -298,6 +301,14 @@ const char* const kIslandPanels[] = {"Canvas/UIDialog",
                                      "Canvas/NotEnoughCoins",
                                      "Canvas/QuizPanel/GameOverPanel",
                                      "Canvas/QuizPanel/GameCompletePanel"};
+void PhoneLayoutTest::LoadIslandWithPanelsClosed() {
+    static const QuizContent content = LoadQuizContent("content/quiz");
+    const std::filesystem::path art = std::filesystem::absolute("content/art");
+    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
+    Step(2);
+    for (const char* panel : kIslandPanels) Show(panel, false);
+}
+
 const IslandState kIslandStates[] = {
     {"introduction", {"Canvas/UIDialog", "Canvas/GuidePrompt"}},
     {"walking", {"Canvas/JoystickPanel"}},
@@ -456,13 +467,10 @@ TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
 }
 
 // A question on every screen: readable, its options where a thumb reaches them, one column in
-// portrait across the full width, and a wrong answer's colour drawn on the option pressed.
+// portrait across the full width (two with larger text), and a wrong answer's colour drawn on the
+// option pressed.
 TEST_P(ScaledLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
-    static const QuizContent content = LoadQuizContent("content/quiz");
-    const std::filesystem::path art = std::filesystem::absolute("content/art");
-    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
-    Step(2);
-    for (const char* panel : kIslandPanels) Show(panel, false);
+    LoadIslandWithPanelsClosed();
     SceneObject& quiz = Object("Canvas/QuizPanel");
     quiz.SetActive(true);
     QuizManager& manager = *SceneManager::ActiveScene().FindObjectOfType<QuizManager>();
@@ -491,9 +499,19 @@ TEST_P(ScaledLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
         ASSERT_EQ(rects.size(), 4u);
         if (size.height > size.width) {
             EXPECT_GE(panel.width, 0.9f * w);
-            for (const ScreenRect& r : rects) {
-                EXPECT_FLOAT_EQ(r.x, rects[0].x);
-                EXPECT_GE(r.width, 0.8f * w);
+            if (GetParam() == 1.0f) {
+                for (const ScreenRect& r : rects) {
+                    EXPECT_FLOAT_EQ(r.x, rects[0].x);
+                    EXPECT_GE(r.width, 0.8f * w);
+                }
+            } else {
+                // With larger text, two columns of two across the width, so the picture keeps
+                // its room.
+                for (const int i : {0, 1}) {
+                    EXPECT_FLOAT_EQ(rects[i + 2].x, rects[i].x);
+                    EXPECT_GE(rects[i].width, 0.4f * w);
+                }
+                EXPECT_GE(rects[1].Right() - rects[0].x, 0.8f * w);
             }
         } else {
             EXPECT_LE(panel.width, 0.7f * w);
@@ -515,6 +533,80 @@ TEST_P(ScaledLayoutTest, QuizQuestionReadsAndAnswersOnEveryScreen) {
         EXPECT_TRUE(after.r > after.g + 0.25f && after.r > after.b + 0.25f)
             << "(" << after.r << ", " << after.g << ", " << after.b << ")";
         Object("Canvas/QuizPanel/StopButton").GetComponent<Button>()->Press();
+        Step(2);
+    }
+}
+
+// A picture question and a sound question on every screen: the picture keeps a share of the
+// question view that shows it, and the speaker, the replay button and the caption lie between
+// the question and the options, however large the text.
+TEST_P(ScaledLayoutTest, PictureAndSoundQuestionsKeepTheirRoom) {
+    LoadIslandWithPanelsClosed();
+    SceneObject& quiz = Object("Canvas/QuizPanel");
+    QuizManager& manager = *SceneManager::ActiveScene().FindObjectOfType<QuizManager>();
+    SceneObject& options = Object("Canvas/QuizPanel/GamePanel/Options");
+    const auto bottom = [](const ScreenRect& r) { return r.Bottom(); };
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        quiz.SetActive(true);
+        Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
+        Step(2);
+        bool sawPicture = false, sawSound = false;
+        // Right answers until the level has shown a question of either kind.
+        while (manager.GameStatus() == GameStatus::PLAYING && !(sawPicture && sawSound)) {
+            const Question question = manager.selectedQuestion();
+            const engine::UiTree tree = Layout();
+            const ScreenRect view = RectOf(tree, Object("Canvas/QuizPanel/GamePanel"));
+            float optionsTop = INFINITY;
+            for (std::size_t i = 0; i < options.ChildCount(); ++i)
+                if (options.Child(i).GetComponent<Button>())
+                    optionsTop = std::min(optionsTop, RectOf(tree, options.Child(i)).y);
+            const float questionBottom =
+                bottom(RectOf(tree, Object("Canvas/QuizPanel/GamePanel/QuestionText")));
+            if (question.questionType == QuestionType::IMAGE) {
+                SCOPED_TRACE("picture: " + question.questionInfo);
+                sawPicture = true;
+                const ScreenRect picture =
+                    RectOf(tree, Object("Canvas/QuizPanel/GamePanel/Media/QuestionImage"));
+                // A good quarter of the view, or, on a portrait screen as laid out, the 200
+                // reference pixels it keeps however tall the screen.
+                const float w = static_cast<float>(size.width);
+                const float h = static_cast<float>(size.height);
+                const float reference =
+                    GetParam() == 1.0f && h > w ? 200 * std::min(w / 720, h / 1280) : INFINITY;
+                EXPECT_GE(picture.height, std::min(0.28f * view.height, reference) - 0.5f)
+                    << Describe(picture) << " in a view " << view.height << " high";
+                EXPECT_GE(picture.y, questionBottom - 0.5f) << Describe(picture);
+                EXPECT_LE(picture.Bottom(), optionsTop + 0.5f) << Describe(picture);
+                // (Not the coins still rising from the last right answer.)
+                ExpectTextInside(tree, Object("Canvas/QuizPanel/GamePanel/QuestionText"));
+                for (std::size_t i = 0; i < options.ChildCount(); ++i)
+                    if (options.Child(i).GetComponent<Button>())
+                        ExpectTextInside(tree, options.Child(i));
+            } else if (question.questionType == QuestionType::AUDIO) {
+                SCOPED_TRACE("sound: " + question.questionInfo);
+                sawSound = true;
+                for (const char* part : {"Speaker", "ReplayButton", "Caption"}) {
+                    const ScreenRect r = RectOf(
+                        tree,
+                        Object(std::string("Canvas/QuizPanel/GamePanel/Media/QuestionAudio/") +
+                               part));
+                    EXPECT_GE(r.y, questionBottom - 0.5f) << part << " at " << Describe(r);
+                    EXPECT_LE(r.Bottom(), optionsTop + 0.5f) << part << " at " << Describe(r);
+                }
+            }
+            std::size_t right = 0;
+            while (right < options.ChildCount() &&
+                   options.Child(right).name() != question.correctAns)
+                ++right;
+            ASSERT_LT(right, options.ChildCount()) << question.questionInfo;
+            options.Child(right).GetComponent<Button>()->Press();
+            Step(30);
+        }
+        EXPECT_TRUE(sawPicture && sawSound);
+        if (manager.GameStatus() == GameStatus::PLAYING)
+            Object("Canvas/QuizPanel/StopButton").GetComponent<Button>()->Press();
         Step(2);
     }
 }
