@@ -43,8 +43,9 @@ class GlProgram {
 unsigned BuildQuadIndexBuffer(std::size_t quads);
 
 // A new 2D texture, bound, that samples linearly and clamps at its edges (a
-// video frame, a coverage mask): its pixels still to be uploaded.
-unsigned NewClampedTexture();
+// video frame, a coverage mask): its pixels still to be uploaded. With `mipmapped` it
+// also blends between mip levels when drawn smaller (a sprite, an atlas page).
+unsigned NewClampedTexture(bool mipmapped = false);
 
 // One attribute of a vertex: `components` values of `type` (a GL type such as
 // GL_FLOAT) at `offset`, scaled to 0..1 when `normalized`.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/window/GlProgram.h"
 #include "engine/window/SpriteTextures.h"
 
 namespace qw::engine {
@@ -38,13 +39,7 @@ int AtlasCellSide(int pixels) {
 }
 
 unsigned NewAtlasPage(int size) {
-    unsigned texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const unsigned texture = NewClampedTexture(true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels);
     for (int level = 0; level <= kAtlasLevels; ++level)

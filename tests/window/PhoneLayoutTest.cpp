@@ -216,7 +216,8 @@ class PhoneLayoutTest : public WindowTest {
         }
     }
 
-    // The island scene with the content's quiz, every panel closed.
+    // The island scene with the content's quiz, as it opens or with every panel closed.
+    void LoadIsland();
     void LoadIslandWithPanelsClosed();
 
     std::unique_ptr<engine::FontSet> fonts_;
@@ -301,11 +302,28 @@ const char* const kIslandPanels[] = {"Canvas/UIDialog",
                                      "Canvas/NotEnoughCoins",
                                      "Canvas/QuizPanel/GameOverPanel",
                                      "Canvas/QuizPanel/GameCompletePanel"};
-void PhoneLayoutTest::LoadIslandWithPanelsClosed() {
+const QuizContent& Content() {
     static const QuizContent content = LoadQuizContent("content/quiz");
+    return content;
+}
+
+// Every question of the content, in the order it is written.
+std::vector<Question> ContentQuestions() {
+    std::vector<Question> questions;
+    for (const auto& category : Content().categories)
+        for (const Question& q : category->questions) questions.push_back(q);
+    return questions;
+}
+
+void PhoneLayoutTest::LoadIsland() {
     const std::filesystem::path art = std::filesystem::absolute("content/art");
-    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
+    LoadScene([art](Scene& s) { BuildIslandScene(s, Content().categories, art); },
+              kIslandSceneName);
     Step(2);
+}
+
+void PhoneLayoutTest::LoadIslandWithPanelsClosed() {
+    LoadIsland();
     for (const char* panel : kIslandPanels) Show(panel, false);
 }
 
@@ -336,16 +354,11 @@ const IslandState kIslandStates[] = {
 };
 
 TEST_P(ScaledLayoutTest, IslandFitsEveryScreenAsItTurns) {
-    static const QuizContent content = LoadQuizContent("content/quiz");
-    const std::filesystem::path art = std::filesystem::absolute("content/art");
-    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
-    Step(2);
+    LoadIsland();
     // The end panels' texts at their longest: a summary with the player's own time, and the
     // review's first page of the content's longest questions, as the game pages it.
     const GameSummary& summary = *SceneManager::ActiveScene().FindObjectOfType<GameSummary>();
-    std::vector<Question> missed;
-    for (const auto& category : content.categories)
-        for (const Question& q : category->questions) missed.push_back(q);
+    std::vector<Question> missed = ContentQuestions();
     std::sort(missed.begin(), missed.end(), [](const Question& a, const Question& b) {
         return a.questionInfo.size() + a.correctAns.size() >
                b.questionInfo.size() + b.correctAns.size();
@@ -398,14 +411,9 @@ TEST_P(ScaledLayoutTest, IslandFitsEveryScreenAsItTurns) {
 // Every page of a review of all the content's questions, missed in the order they are written,
 // is drawn inside the review's box and clear of the panel's buttons on every screen.
 TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
-    static const QuizContent content = LoadQuizContent("content/quiz");
-    const std::filesystem::path art = std::filesystem::absolute("content/art");
-    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
-    Step(2);
+    LoadIsland();
     const GameSummary& summary = *SceneManager::ActiveScene().FindObjectOfType<GameSummary>();
-    std::vector<Question> missed;
-    for (const auto& category : content.categories)
-        for (const Question& q : category->questions) missed.push_back(q);
+    std::vector<Question> missed = ContentQuestions();
     for (const char* panel : kIslandPanels) Show(panel, false);
     Show("Canvas/QuizPanel", true);
     Show("Canvas/QuizPanel/GameOverPanel", true);
@@ -430,10 +438,7 @@ TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
 // the dimmed layer, nor between the quiz panel's rows in portrait. Beside what is not modal (the
 // gate's controls, a leaderboard) it stays, and it is back once the modal panel closes.
 TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
-    static const QuizContent content = LoadQuizContent("content/quiz");
-    const std::filesystem::path art = std::filesystem::absolute("content/art");
-    LoadScene([art](Scene& s) { BuildIslandScene(s, content.categories, art); }, kIslandSceneName);
-    Step(2);
+    LoadIsland();
     Resize({720, 1280});
     const auto drawn = [&] {
         int images = 0;
