@@ -43,13 +43,13 @@ constexpr float kPortraitRowGap = 8;     // between the quiz panel's rows of but
 // What the text scale (ui.text_scale) asks of the layout: every text is drawn that many times
 // its size, so a line of text, the boxes that hold lines and what lies under them grow with it.
 struct Room {
-    float scale = 1;
+    float scale;
     // A line of text at the floor size, as the font sets lines (1.164 of its size, rounded up).
-    float line = 38;
+    float line;
     // The balance's pill, and under it the health bar; the landscape panels start under that.
-    float coins = 52, healthTop = 82, panelTop = 124;
+    float coins, healthTop, panelTop;
     // The quiz's row of levels: three lines of a locked level's text, with a little room.
-    float levelRow = 3 * 38 + 10;
+    float levelRow;
 
     explicit Room(float textScale)
         : scale(textScale),
