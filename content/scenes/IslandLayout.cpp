@@ -477,28 +477,31 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     l.gallery.back.box.place = At(0, 1, 24, -20, g.Grown(200, 60), kTouch);
     l.gallery.back.box.portrait = At(1, 1, -24, -24, g.Grown(200, 60), kTouch);
     PortraitDialog(l.gallery, 1000);
-    const float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * galleryLine + 10;
+    const float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * galleryLine + 22,
+                kPortraitSkinHeight = 3 * galleryLine + 10;
     for (int i = 0; i < 2; ++i) {
         l.gallerySkin[i] = {
             At(0, 0, 24 + (kCardWidth + 16) * static_cast<float>(i), 76, kCardWidth, kSkinHeight),
             kDarkPanelLook, std::nullopt};
-        l.gallerySkin[i].portrait =
-            P::Row(0, 84 + (kSkinHeight + 12) * static_cast<float>(i), kSkinHeight, 24);
+        l.gallerySkin[i].portrait = P::Row(
+            0, 84 + (kPortraitSkinHeight + 12) * static_cast<float>(i), kPortraitSkinHeight, 24);
     }
     l.gallerySkinPicture = Box(At(0, 0.5f, 12, 0, 68, 102));
-    l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 4}, {-8, -4}}, std::nullopt,
+    // Under the card's top edge, which is lit: three lines of a skin's state fit beneath it.
+    l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 12}, {-8, -4}}, std::nullopt,
                          TextDef{kMinTextSize, TextAlign::Left, true, kWhite}};
     l.gallerySkinText.text->maxScale = kGalleryTextCap;
     // The lines of each badge's text: its name and state, and for the last two how to earn it.
     const float kBadgeLines[kBadgeCount] = {2, 2, 2, 3, 4};
-    const float kBadgeTop = 76 + kSkinHeight + 8, kPortraitBadgeTop = 84 + 2 * kSkinHeight + 36;
+    const float kBadgeTop = 76 + kSkinHeight + 4,
+                kPortraitBadgeTop = 84 + 2 * kPortraitSkinHeight + 36;
     float left = kBadgeTop, right = kBadgeTop, portrait = kPortraitBadgeTop;
     for (int i = 0; i < kBadgeCount; ++i) {
         const float height = kBadgeLines[i] * galleryLine + 4;
         float& top = i < 3 ? left : right;
         l.galleryBadge[i] =
             Box(At(0, 0, i < 3 ? 24 : 24 + kCardWidth + 16, top, kCardWidth, height));
-        top += height + 6;
+        top += height + 4;
         const float portraitHeight = std::max(2.0f, kBadgeLines[i] - 1) * galleryLine + 8;
         l.galleryBadge[i].portrait = P::Row(0, portrait, portraitHeight, 24);
         portrait += portraitHeight + 8;
