@@ -14,7 +14,9 @@ void ShowDrawing(SceneObject& object, bool shown) {
 }  // namespace
 
 void HiddenBehindModal::OnLateFrame() {
-    SetHidden(BehindModal(sceneObject()));
+    const TextLabel* label = sceneObject().GetComponent<TextLabel>();
+    const bool empty = whileTextEmpty && label && label->text().empty();
+    SetHidden(empty || BehindModal(sceneObject()));
 }
 
 void HiddenBehindModal::OnDisabled() {

@@ -11,6 +11,10 @@ namespace qw {
 // whether the objects are shown stays with whoever shows and hides them.
 class HiddenBehindModal : public Component {
   public:
+    // Also undrawn while the object's own label says nothing: a name's pill before there is a
+    // name to show in it.
+    bool whileTextEmpty = false;
+
     bool hidden() const noexcept { return hidden_; }
 
     // After the frame's presses, which may open or close a panel, and before it is drawn.

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "economy/ShopButton.h"
+#include "quiz/Healthbar.h"
+
 namespace qw::island {
 
 namespace {
@@ -39,6 +42,8 @@ constexpr float kPortraitTop = 40;       // a status bar or a notch
 constexpr float kPortraitBottom = 32;    // the system's gesture bar
 constexpr float kPortraitQuizTop = 208;  // under the pause button
 constexpr float kPortraitRowGap = 8;     // between the quiz panel's rows of buttons
+// How far the registered name's pill ends from the right edge: left of the pause button.
+constexpr float kPortraitNameRight = kSafeMargin + kTouch + 12;
 
 // What the text scale (ui.text_scale) asks of the layout: every text is drawn that many times
 // its size, so a line of text, the boxes that hold lines and what lies under them grow with it.
@@ -77,6 +82,9 @@ struct Room {
     float pauseTop() const { return std::max(96.0f, 20 + pauseTitle() + 16); }
     // The pause panel's registered name, over its reset control.
     float nameSettingsText() const { return std::max(44.0f, line + 6); }
+    // The registered name's pill on the status: room for the longest name.
+    float nameWidth() const { return Grown(250, 150); }
+    float nameHeight() const { return LineBox(52); }
 };
 
 UiDef Box(const P& place) {
@@ -135,9 +143,15 @@ void AddStatus(IslandLayout& l, const Room& r) {
                   std::nullopt};
     // The bar fills a tenth of its length a health point, so at the most health it is six
     // tenths full: long enough that three points read at a glance, short enough to stay clear of
-    // the name beside it. Its heart hangs over its left end, as the coin over the balance's.
+    // the name beside it (in portrait on the same row, left of the pause button: there the bar is
+    // as long as leaves the most health's end a gap before the name's pill). Its heart hangs over
+    // its left end, as the coin over the balance's.
     l.healthBar = {At(0, 0, 48, r.healthTop, 480, 32), std::nullopt, std::nullopt, false, true};
-    l.healthBar.portrait = At(0, 0, kSafeMargin + 32, kPortraitTop + portraitCoins + 18, 470, 40);
+    const float barLeft = kSafeMargin + 32, nameLeft = 720 - kPortraitNameRight - r.nameWidth();
+    const float mostHealth = ShopButton::kBaseMaxHealth + ShopButton::kLastBuyableHealthLevel;
+    const float portraitBar = (nameLeft - 12 - barLeft) * Healthbar::kBarScale / mostHealth;
+    l.healthBar.portrait =
+        At(0, 0, barLeft, kPortraitTop + portraitCoins + 18, std::min(470.0f, portraitBar), 40);
     l.healthIcon = {At(0, 0.5f, -26, 0, 52, 52),
                     Look{Picture{"scenery/heart_0.png", 64, 64}, kWhite, {0.91f, 0.31f, 0.36f, 1}},
                     std::nullopt};
@@ -561,11 +575,10 @@ void AddOnline(IslandLayout& l, const Room& r) {
     const TextDef onLight{kMinTextSize, TextAlign::Center, false, kInk};
     // Under the badges, left of the pause button; portrait, clear of the longest health bar. Not
     // drawn while a modal panel is open (landscape, the question view covers part of its place).
-    const float nameHeight = r.LineBox(52), nameWidth = r.Grown(250, 150);
+    const float nameHeight = r.nameHeight(), nameWidth = r.nameWidth();
     l.playerName = {At(1, 0, -20 - kTouch - 12, 84, nameWidth, nameHeight), kDarkPanelLook,
                     TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
-    l.playerName.portrait =
-        At(1, 0, -kSafeMargin - kTouch - 12, kPortraitTop + 76, nameWidth, nameHeight);
+    l.playerName.portrait = At(1, 0, -kPortraitNameRight, kPortraitTop + 76, nameWidth, nameHeight);
 
     // Over everything while no name is registered, modal once the introduction is read. The
     // outcome sits on a dark pill, where its red and green read.

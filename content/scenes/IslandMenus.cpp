@@ -19,6 +19,7 @@
 #include "platform/Sprites.h"
 #include "platform/WorldLook.h"
 #include "quiz/QuizManager.h"
+#include "world/HiddenBehindModal.h"
 
 namespace qw::island {
 
@@ -53,11 +54,14 @@ SceneObject& Standing(Scene& scene, std::string name, Vector3 position, const Ar
 
 // A prompt on the right, above the shop's zone buttons and beside the question view: the
 // character's name on a tag, and its buttons under it. The prompt stays while the quiz is open
-// with its buttons hidden, so it is no panel of its own: the name tag is what remains.
+// with its buttons hidden, so it is no panel of its own: the name tag is what remains, and it is
+// not drawn behind the quiz panel (or any other modal one), where it would peek out dimmed
+// between the question view and the quiz's column.
 SceneObject& Prompt(SceneObject& canvas, const Art& art, std::string name, const std::string& title,
                     const PromptLayout& layout) {
     SceneObject& prompt = MakePanel(canvas, std::move(name), false, layout.panel, art);
     MakeLabel(prompt, "Title", title, layout.title, art);
+    prompt.AddComponent<HiddenBehindModal>();
     return prompt;
 }
 

@@ -37,8 +37,9 @@ TeksInput& BuildNameScreen(Scene& scene, SceneObject& canvas, const Art& art,
     screen.Resulttext =
         MakeLabel(panel, "ResultText", "4 to 8 letters, no spaces", l.nameResult, kit.art);
     screen.InputNama = panel;
+    // No empty pill before a name is registered.
     screen.printvalid = MakeLabel(canvas, "PlayerName", "", l.playerName, kit.art);
-    screen.printvalid->sceneObject().AddComponent<HiddenBehindModal>();
+    screen.printvalid->sceneObject().AddComponent<HiddenBehindModal>().whileTextEmpty = true;
     return screen;
 }
 
@@ -98,6 +99,7 @@ SceneObject& BuildNameSettings(SceneObject& parent, TeksInput& nameScreen, const
                                const IslandLayout& layout) {
     SceneObject& area = MakeUi(parent, "NameSettings", layout.nameSettings, art);
     nameScreen.printvalid2 = MakeLabel(area, "PlayerNameText", "", layout.nameSettingsText, art);
+    nameScreen.printvalid2->sceneObject().AddComponent<HiddenBehindModal>().whileTextEmpty = true;
     MakeButton(area, "ResetNameButton", "Change name", layout.resetName, art)
         .AddListener(nameScreen.Bind(&TeksInput::ResetName));
     return area;

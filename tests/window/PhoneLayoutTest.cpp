@@ -11,11 +11,13 @@
 #include "WindowTest.h"
 #include "content/scenes/IslandScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "economy/ShopButton.h"
 #include "engine/window/TextLayout.h"
 #include "engine/window/UiTree.h"
 #include "platform/Joystick.h"
 #include "quiz/GameSummary.h"
 #include "quiz/Health.h"
+#include "quiz/Healthbar.h"
 #include "quiz/QuizContent.h"
 #include "quiz/QuizManager.h"
 #include "world/HiddenBehindModal.h"
@@ -434,41 +436,110 @@ TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
     }
 }
 
-// The joystick takes no drag behind a modal panel, so it does not show there either: not through
-// the dimmed layer, nor between the quiz panel's rows in portrait. Beside what is not modal (the
-// gate's controls, a leaderboard) it stays, and it is back once the modal panel closes.
-TEST_F(PhoneLayoutTest, TheJoystickHidesBehindModalPanels) {
+// What takes no input behind a modal panel, or would peek out from under it dimmed, is not drawn
+// there: the joystick (not through the dimmed layer, nor between the quiz panel's rows in
+// portrait), the registered name and the characters' prompts (in landscape the teacher's name tag
+// would show between the question view and the quiz's column). Beside what is not modal (the
+// gate's controls, a leaderboard) they stay, and they are back once the modal panel closes.
+TEST_F(PhoneLayoutTest, WhatLiesBehindAModalPanelIsNotDrawn) {
     LoadIsland();
-    Resize({720, 1280});
-    const auto drawn = [&] {
-        int images = 0;
+    Object("Canvas/PlayerName").GetComponent<TextLabel>()->SetText("Andi");
+    const char* const behind[] = {"Canvas/JoystickPanel", "Canvas/PlayerName",
+                                  "Canvas/TeacherPrompt", "Canvas/GuidePrompt"};
+    // The pictures and texts drawn of `root` and of what lies under it.
+    const auto drawn = [&](const std::string& root) {
+        const SceneObject& object = Object(root);
+        int parts = 0;
         const engine::UiTree tree = Layout();
         for (const engine::UiNode& node : tree.nodes())
-            if ((node.object->name() == "Joystick" || node.object->name() == "Handle") &&
-                engine::EnabledComponentOf<Image>(*node.object))
-                ++images;
-        return images;
+            if ((node.object == &object || IsAncestor(object, *node.object)) &&
+                (engine::EnabledComponentOf<Image>(*node.object) ||
+                 engine::EnabledComponentOf<TextLabel>(*node.object)))
+                ++parts;
+        return parts;
     };
-    for (const char* panel : kIslandPanels) Show(panel, false);
-    Show("Canvas/JoystickPanel", true);
-    for (const auto& [panel, modal] :
-         {std::pair{"Canvas/QuizPanel", true}, std::pair{"Canvas/PausePanel", true},
-          std::pair{"Canvas/GaleryCanvas", true}, std::pair{"Canvas/LevelGate", false},
-          std::pair{"Canvas/Leaderboard", false}}) {
-        SCOPED_TRACE(panel);
+    for (const ScreenSize size : {ScreenSize{720, 1280}, ScreenSize{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const char* panel : kIslandPanels) Show(panel, false);
+        for (const char* object : behind) Show(object, true);
         Step(1);
-        EXPECT_EQ(drawn(), 2);
-        Show(panel, true);
-        Step(1);
-        EXPECT_EQ(drawn(), modal ? 0 : 2);
-        EXPECT_EQ(Object("Canvas/JoystickPanel").GetComponent<HiddenBehindModal>()->hidden(),
-                  modal);
-        // The registered name, which the question view would half cover, goes with it.
-        EXPECT_EQ(Object("Canvas/PlayerName").GetComponent<TextLabel>()->enabled(), !modal);
-        Show(panel, false);
+        std::vector<int> alone;
+        for (const char* object : behind) {
+            alone.push_back(drawn(object));
+            EXPECT_GT(alone.back(), 0) << object;
+        }
+        for (const auto& [panel, modal] :
+             {std::pair{"Canvas/QuizPanel", true}, std::pair{"Canvas/PausePanel", true},
+              std::pair{"Canvas/GaleryCanvas", true}, std::pair{"Canvas/ShopCanvas", true},
+              std::pair{"Canvas/LevelGate", false}, std::pair{"Canvas/Leaderboard", false}}) {
+            SCOPED_TRACE(panel);
+            Show(panel, true);
+            Step(1);
+            for (std::size_t i = 0; i < std::size(behind); ++i)
+                EXPECT_EQ(drawn(behind[i]), modal ? 0 : alone[i]) << behind[i];
+            EXPECT_EQ(Object("Canvas/JoystickPanel").GetComponent<HiddenBehindModal>()->hidden(),
+                      modal);
+            Show(panel, false);
+            Step(1);
+            for (std::size_t i = 0; i < std::size(behind); ++i)
+                EXPECT_EQ(drawn(behind[i]), alone[i]) << behind[i] << " after " << panel;
+        }
     }
+}
+
+// The registered name's pill: nothing of it is drawn before there is a name (nor after the name
+// is reset), and with a long name it stays clear of the health bar at the most health the shop
+// sells, on every screen.
+TEST_P(ScaledLayoutTest, TheNamePillShowsOnlyANameClearOfAFullHealthBar) {
+    LoadIslandWithPanelsClosed();
+    Show("Canvas/JoystickPanel", true);
+    SceneObject& pill = Object("Canvas/PlayerName");
+    TextLabel& name = *pill.GetComponent<TextLabel>();
+    const auto pillDrawn = [&] {
+        return engine::EnabledComponentOf<Image>(pill) ||
+               engine::EnabledComponentOf<TextLabel>(pill);
+    };
     Step(1);
-    EXPECT_EQ(drawn(), 2);
+    EXPECT_FALSE(pillDrawn());
+    name.SetText("Muhammad");
+    Step(1);
+    EXPECT_TRUE(pillDrawn());
+    name.SetText("");
+    Step(1);
+    EXPECT_FALSE(pillDrawn());
+    name.SetText("Muhammad");
+
+    // Health level 4's six points, filled into both bars as the total's first frame does after
+    // the shop's load.
+    Health& health = *Object("Player").GetComponent<Health>();
+    health.StartingHealth(ShopButton::kBaseMaxHealth + ShopButton::kLastBuyableHealthLevel);
+    health.ResetHealth();
+    Object("Canvas/HealthBar/Total")
+        .GetComponent<Image>()
+        ->SetFillAmount(health.currentHealth() / Healthbar::kBarScale);
+    Step(1);
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        const engine::UiTree tree = Layout();
+        ExpectTextInside(tree, pill);
+        const ScreenRect named = RectOf(tree, pill);
+        for (const char* part : {"Canvas/HealthBar/Total", "Canvas/HealthBar/Current"}) {
+            SceneObject& bar = Object(part);
+            const float fill = bar.GetComponent<Image>()->fillAmount();
+            EXPECT_FLOAT_EQ(fill, 0.6f) << part;
+            ScreenRect shown = RectOf(tree, bar);
+            shown.width *= fill;
+            const float overlapX =
+                std::min(shown.Right(), named.Right()) - std::max(shown.x, named.x);
+            const float overlapY =
+                std::min(shown.Bottom(), named.Bottom()) - std::max(shown.y, named.y);
+            EXPECT_FALSE(overlapX > -4 && overlapY > 0)
+                << part << " drawn at " << Describe(shown) << " runs onto the name at "
+                << Describe(named);
+        }
+    }
 }
 
 // A question on every screen: readable, its options where a thumb reaches them, one column in
