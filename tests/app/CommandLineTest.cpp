@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "EngineTest.h"
 
@@ -185,6 +188,43 @@ TEST_F(CommandLine, AConfigFolderThatCannotBeSearchedIsReportedAndTheRunGoesOn) 
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr("settings file " + (home.path() / "loop").string()));
     EXPECT_THAT(r.out, HasSubstr("{\"store\":"));
+}
+
+// The README's pictures are taken from the session scripts beside them, each as a new player:
+// every script runs to its end, so a renamed object or a changed content file shows here rather
+// than as a picture of the wrong screen.
+TEST_F(CommandLine, TheReadmesPictureSessionsRunToTheirEnd) {
+    int sessions = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("docs/screenshots")) {
+        if (entry.path().extension() != ".session") continue;
+        ++sessions;
+        test::TempDir fresh;
+        const Result r = RunQuizworld("session " + entry.path().string() + " --data-dir " +
+                                      fresh.path().string());
+        EXPECT_EQ(r.code, 0) << entry.path() << ": " << r.out;
+    }
+    EXPECT_GT(sessions, 10);
+}
+
+// The end panel's picture is of a game lost after more wrong answers than a new player's health
+// allows: the script earns the coins, buys health in the shop, then loses.
+TEST_F(CommandLine, TheEndPanelsPictureReviewsFiveWrongAnswers) {
+    std::ifstream file("docs/screenshots/end.session");
+    std::stringstream script;
+    script << file.rdbuf() << "\ndump Canvas/QuizPanel/GameOverPanel/Summary\n"
+           << "dump Canvas/QuizPanel/GameOverPanel/Review\n";
+    const Result r = RunQuizworld("session - " + DataDir(), script.str());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::istringstream out(r.out);
+    std::vector<nlohmann::json> dumps;
+    for (std::string line; std::getline(out, line);)
+        if (line.starts_with("{\"dump\"")) dumps.push_back(nlohmann::json::parse(line)["dump"]);
+    ASSERT_EQ(dumps.size(), 2u) << r.out;
+    EXPECT_TRUE(dumps[0]["shown"].get<bool>());
+    EXPECT_THAT(dumps[0]["object"]["label"]["text"].get<std::string>(),
+                testing::StartsWith("Out of health!\nScore: "));
+    EXPECT_THAT(dumps[1]["object"]["label"]["text"].get<std::string>(),
+                testing::AllOf(testing::StartsWith("To learn from (1-"), HasSubstr(" of 5):\n")));
 }
 
 }  // namespace
