@@ -20,6 +20,7 @@
 #include "platform/Sprites.h"
 #include "platform/WorldLook.h"
 #include "quiz/QuizGameUI.h"
+#include "world/HiddenBehindModal.h"
 
 namespace qw::island {
 
@@ -120,6 +121,8 @@ BadgeManager& BuildBadges(Scene& scene, SceneObject& canvas, const Kit& kit) {
 void BuildShopZoneButtons(SceneObject& canvas, const Kit& kit, Shop& zone, ShopButton& shop) {
     const IslandLayout& l = kit.layout;
     SceneObject& area = MakeUi(canvas, "ShopZone", l.shopZone, kit.art);
+    // Its buttons take no press behind the shop's own panels, so they do not show there.
+    area.AddComponent<HiddenBehindModal>();
     TextLabel& caption = MakeLabel(area, "ShopText", "Shop", l.shopText, kit.art);
     Button& open = MakeButton(area, "ShopButton", "Open the shop", l.shopButton, kit.art);
     open.AddListener(shop.Bind(&ShopButton::OnButtonClick));
@@ -285,6 +288,8 @@ void BuildGate(Scene& scene, SceneObject& canvas, const Kit& kit, QuizGameUI& qu
     sign.transform().SetPosition(keeper.transform().position() + kSignOffset);
 
     SceneObject& ui = MakeUi(canvas, "LevelGate", l.gate, kit.art);
+    // Not drawn behind the quiz panel that its play buttons open, nor behind any other.
+    ui.AddComponent<HiddenBehindModal>();
     gate.ButtonText =
         MakeLabel(ui, "ButtonText", "Buy a quiz level", l.gateTitle, kit.art).sceneObject();
     Ref<SceneObject>* texts[] = {&gate.Level1Text, &gate.Level2Text, &gate.Level3Text};

@@ -44,6 +44,10 @@ constexpr float kPortraitQuizTop = 208;  // under the pause button
 constexpr float kPortraitRowGap = 8;     // between the quiz panel's rows of buttons
 // How far the registered name's pill ends from the right edge: left of the pause button.
 constexpr float kPortraitNameRight = kSafeMargin + kTouch + 12;
+// The joystick in the bottom left corner; the zones' controls beside it keep clear of it.
+constexpr float kPortraitJoystickLeft = kSafeMargin + 16, kPortraitJoystick = 220;
+constexpr float kPortraitBesideJoystick =
+    720 - kSafeMargin - 12 - kPortraitJoystickLeft - kPortraitJoystick;
 
 // What the text scale (ui.text_scale) asks of the layout: every text is drawn that many times
 // its size, so a line of text, the boxes that hold lines and what lies under them grow with it.
@@ -81,7 +85,7 @@ struct Room {
     float pauseTitle() const { return std::max(60.0f, TextHeight(44, scale)); }
     float pauseTop() const { return std::max(96.0f, 20 + pauseTitle() + 16); }
     // The pause panel's registered name, over its reset control.
-    float nameSettingsText() const { return std::max(44.0f, line + 6); }
+    float nameSettingsText() const { return LineBox(52); }
     // The registered name's pill on the status: room for the longest name.
     float nameWidth() const { return Grown(250, 150); }
     float nameHeight() const { return LineBox(52); }
@@ -168,7 +172,8 @@ void AddStatus(IslandLayout& l, const Room& r) {
     for (int i = 0; i < kBadgeCount; ++i)
         l.badge[i] = Box(At(0, 0, (kBadge + kGap) * static_cast<float>(i), 0, kBadge, kBadge));
     l.joystickPanel = Box(At(0, 1, 40, -20, 160, 160));
-    l.joystickPanel.portrait = At(0, 1, kSafeMargin + 16, -kPortraitBottom - 16, 220, 220);
+    l.joystickPanel.portrait = At(0, 1, kPortraitJoystickLeft, -kPortraitBottom - 16,
+                                  kPortraitJoystick, kPortraitJoystick);
 }
 
 void AddQuiz(IslandLayout& l, const Room& r) {
@@ -544,7 +549,7 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     // while the quiz is open over it, the quiz's own column and question view cover it.
     // With larger text it is wider still, and in landscape it stands in the right column (the
     // zones are apart on the island, so no prompt is there with it), clear of the joystick.
-    const float gateRow = std::max(kTouch, 2 * kLine + 4), buyWidth = r.Grown(kTouch, 40);
+    const float gateRow = std::max(kTouch, 2 * kLine + 4), buyWidth = r.Grown(kTouch, 80);
     const float kRow = gateRow + (r.larger() ? 4 : 6), kGateWidth = r.Grown(360, 520);
     // Portrait, narrower, its notice takes two lines with larger text.
     const float gateTitle = r.LineBox(52), notice = r.LineBox(46, 8);
@@ -552,14 +557,22 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     const float kGateHeight = gateTitle + 6 + 3 * kRow;
     l.gate = Box(r.larger() ? At(1, 0, -kSideMargin, kSideTop, kGateWidth, kGateHeight)
                             : At(0, 0, kSideMargin, 124, kGateWidth, kGateHeight));
-    l.gate.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom - portraitNotice - 10,
-                         r.Grown(400, 100), kGateHeight);
+    // Portrait, within the room beside the joystick, whatever the text scale: its texts grow by
+    // at most 15 percent, so the title keeps to one line there, and a price breaks into two well
+    // short of its box's edges rather than filling one to them.
+    const float portraitPrice = 280;
+    l.gate.portrait =
+        At(1, 1, -kSafeMargin, -kPortraitBottom - portraitNotice - 10,
+           std::min(kPortraitBesideJoystick, portraitPrice + 8 + buyWidth), kGateHeight);
     l.gateTitle = {P::Row(0, 0, gateTitle), kDarkPanelLook,
                    TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
+    constexpr float kGateTextCap = 1.15f;
+    l.gateTitle.text->maxScale = kGateTextCap;
     for (int i = 0; i < kLevelCount; ++i) {
         const float row = gateTitle + 6 + kRow * static_cast<float>(i);
         l.levelText[i] = {P{{0, 0}, {1, 0}, {0, row}, {-buyWidth - 8, row + gateRow}},
                           kDarkPanelLook, TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
+        l.levelText[i].text->maxScale = kGateTextCap;
         l.buyLevel[i] = Button(At(1, 0, 0, row, buyWidth, gateRow), kButtonLook, kCaption);
         // The level's text goes when it is bought: its play button takes the whole row.
         l.playLevel[i] = Button(P::Row(0, row, gateRow), kButtonLook, kCaption);
@@ -608,9 +621,13 @@ void AddOnline(IslandLayout& l, const Room& r) {
     l.nameMirror.portrait = At(0.5f, 0, 0, portraitMirrorTop, 560, portraitMirror);
     l.nameConfirm = Button(At(0.5f, 0, 0, confirmTop, r.Grown(260, 80), kTouch));
     l.nameConfirm.box.portrait = At(0.5f, 0, 0, portraitConfirmTop, 320, kTouch);
-    l.nameResult = {At(0.5f, 0, 0, resultTop, namePanel - 60, result), kDarkPanelLook,
+    // Darker than the other pills: the red of a refusal reads on it.
+    const Look deep{kDarkPanelPicture, {0.4f, 0.4f, 0.4f, 1}, {0.07f, 0.08f, 0.12f, 0.96f}};
+    l.nameResult = {At(0.5f, 0, 0, resultTop, namePanel - 60, result), deep,
                     TextDef{kMinTextSize, TextAlign::Center, true, std::nullopt}};
     l.nameResult.portrait = At(0.5f, 0, 0, portraitResultTop, 620, portraitResult);
+    // The longest outcome takes three lines at the panel's width, short of its edges.
+    l.nameResult.text->maxScale = 1.15f;
     // Where the pause panel puts the registered name and its reset control: under its sound.
     const float settingsText = r.nameSettingsText();
     l.nameSettings = Box(At(0.5f, 0, 0, r.pauseTop() + 3 * (kTouch + 14), r.Grown(400, 200),
@@ -783,13 +800,13 @@ void AddSceneFlow(IslandLayout& l, const Room& r) {
     // Its buttons one under another, then the sound and the registered name; with larger text
     // wider and taller where they must be.
     const float top = r.pauseTop(), row = kTouch + 14;
-    const float volume = r.Grown(270, 240), soundWidth = volume + 2 * kTouch + 18;
+    const float volume = r.Grown(270, 280), soundWidth = volume + 2 * kTouch + 18;
     const float content = top + 3 * row + r.nameSettingsText() + 8 + kTouch;
     p.page = {
         At(0.5f, 0.5f, 0, 0, std::max(560.0f, soundWidth + 48), std::max(640.0f, content + 24)),
         kLightPanelLook, std::nullopt};
     p.page.portrait =
-        At(0.5f, 0.5f, 0, 0, std::max(600.0f, soundWidth + 48), std::max(700.0f, content + 60));
+        At(0.5f, 0.5f, 0, 0, std::max(600.0f, soundWidth + 48), std::max(600.0f, content + 40));
     p.title = {P::Row(0, 20, r.pauseTitle(), 20), std::nullopt,
                TextDef{44, TextAlign::Center, true, kInk}};
     p.resume = Button(At(0.5f, 0, 0, top, r.Grown(340, 100), kTouch));

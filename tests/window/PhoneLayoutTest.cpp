@@ -218,6 +218,22 @@ class PhoneLayoutTest : public WindowTest {
         }
     }
 
+    // Nothing drawn under `root` lies over `other`'s rectangle.
+    void ExpectClearOf(const engine::UiTree& tree, const SceneObject& root,
+                       const SceneObject& other) {
+        const ScreenRect away = RectOf(tree, other);
+        for (const engine::UiNode& node : tree.nodes()) {
+            if (node.object != &root && !IsAncestor(root, *node.object)) continue;
+            if (!engine::EnabledComponentOf<Image>(*node.object)) continue;
+            const ScreenRect& r = node.rect;
+            const float overlapX = std::min(r.Right(), away.Right()) - std::max(r.x, away.x);
+            const float overlapY = std::min(r.Bottom(), away.Bottom()) - std::max(r.y, away.y);
+            EXPECT_FALSE(overlapX > 0.5f && overlapY > 0.5f)
+                << PathOf(*node.object) << " at " << Describe(r) << " lies over " << PathOf(other)
+                << " at " << Describe(away);
+        }
+    }
+
     // The island scene with the content's quiz, as it opens or with every panel closed.
     void LoadIsland();
     void LoadIslandWithPanelsClosed();
@@ -399,6 +415,12 @@ TEST_P(ScaledLayoutTest, IslandFitsEveryScreenAsItTurns) {
             // (The registered name is not drawn while a modal panel is open.)
             for (const char* hud : {"Canvas/CoinText", "Canvas/PlayerName"})
                 ExpectTextReadable(tree, Object(hud), false);
+            // The zones' controls and the prompts keep clear of the joystick beside them.
+            if (Object("Canvas/JoystickPanel").activeInScene())
+                for (const char* zone : {"Canvas/LevelGate", "Canvas/ShopZone",
+                                         "Canvas/TeacherPrompt", "Canvas/GuidePrompt"})
+                    if (Object(zone).activeInScene())
+                        ExpectClearOf(tree, Object(zone), Object("Canvas/JoystickPanel"));
             if (Object("Canvas/QuizPanel").activeInScene()) {
                 // The level row's locks and the end panels' figures and review.
                 ExpectTextInside(tree, Object("Canvas/QuizPanel/Levels"));
@@ -438,14 +460,15 @@ TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
 
 // What takes no input behind a modal panel, or would peek out from under it dimmed, is not drawn
 // there: the joystick (not through the dimmed layer, nor between the quiz panel's rows in
-// portrait), the registered name and the characters' prompts (in landscape the teacher's name tag
-// would show between the question view and the quiz's column). Beside what is not modal (the
-// gate's controls, a leaderboard) they stay, and they are back once the modal panel closes.
+// portrait), the registered name, the characters' prompts (in landscape the teacher's name tag
+// would show between the question view and the quiz's column) and the zones' controls. Beside
+// what is not modal (a leaderboard) they stay, and they are back once the modal panel closes.
 TEST_F(PhoneLayoutTest, WhatLiesBehindAModalPanelIsNotDrawn) {
     LoadIsland();
     Object("Canvas/PlayerName").GetComponent<TextLabel>()->SetText("Andi");
     const char* const behind[] = {"Canvas/JoystickPanel", "Canvas/PlayerName",
-                                  "Canvas/TeacherPrompt", "Canvas/GuidePrompt"};
+                                  "Canvas/TeacherPrompt", "Canvas/GuidePrompt",
+                                  "Canvas/ShopZone",      "Canvas/LevelGate"};
     // The pictures and texts drawn of `root` and of what lies under it.
     const auto drawn = [&](const std::string& root) {
         const SceneObject& object = Object(root);
@@ -463,6 +486,9 @@ TEST_F(PhoneLayoutTest, WhatLiesBehindAModalPanelIsNotDrawn) {
         Resize(size);
         for (const char* panel : kIslandPanels) Show(panel, false);
         for (const char* object : behind) Show(object, true);
+        for (const char* part : {"Canvas/ShopZone/ShopText", "Canvas/ShopZone/ShopButton",
+                                 "Canvas/LevelGate/ButtonText"})
+            Show(part, true);
         Step(1);
         std::vector<int> alone;
         for (const char* object : behind) {
@@ -472,7 +498,7 @@ TEST_F(PhoneLayoutTest, WhatLiesBehindAModalPanelIsNotDrawn) {
         for (const auto& [panel, modal] :
              {std::pair{"Canvas/QuizPanel", true}, std::pair{"Canvas/PausePanel", true},
               std::pair{"Canvas/GaleryCanvas", true}, std::pair{"Canvas/ShopCanvas", true},
-              std::pair{"Canvas/LevelGate", false}, std::pair{"Canvas/Leaderboard", false}}) {
+              std::pair{"Canvas/Leaderboard", false}}) {
             SCOPED_TRACE(panel);
             Show(panel, true);
             Step(1);
