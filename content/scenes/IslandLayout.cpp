@@ -89,6 +89,8 @@ struct Room {
     // The registered name's pill on the status: room for the longest name.
     float nameWidth() const { return Grown(250, 150); }
     float nameHeight() const { return LineBox(52); }
+    // A character's name on its prompt.
+    float promptTitle() const { return LineBox(48, 8); }
 };
 
 UiDef Box(const P& place) {
@@ -682,9 +684,10 @@ void AddOnline(IslandLayout& l, const Room& r) {
                  TextDef{kMinTextSize, TextAlign::Right, true, kInk}};
     b.myScore.portrait = At(1, 0, -30, portraitRankTop, myScoreWidth + 20, portraitRank);
     if (!r.larger()) {
-        b.previous = Button(At(0, 1, 24, -24, 180, kTouch));
-        b.next = Button(At(0, 1, 216, -24, 180, kTouch));
-        b.close = Button(At(1, 1, -24, -24, 180, kTouch));
+        // Three across the panel, wide enough for "Previous" short of its edges.
+        b.previous = Button(At(0, 1, 24, -24, 188, kTouch));
+        b.next = Button(At(0, 1, 224, -24, 188, kTouch));
+        b.close = Button(At(1, 1, -24, -24, 188, kTouch));
         b.previous.box.portrait = At(0, 1, 24, -24, 200, kTouch);
         b.next.box.portrait = At(0.5f, 1, 0, -24, 200, kTouch);
         b.close.box.portrait = At(1, 1, -24, -24, 200, kTouch);
@@ -717,12 +720,13 @@ void AddOnline(IslandLayout& l, const Room& r) {
     l.chatScrollDown = Button(At(1, 1, -12, -12, kTouch, kTouch));
 }
 
-PromptLayout Prompt(const Room& r, float height) {
+// `width` across in landscape, in the right column.
+PromptLayout Prompt(const Room& r, float height, float width) {
     PromptLayout p;
-    p.panel = Box(At(1, 0, -kSideMargin, kSideTop, r.sideWidth(), height));
+    p.panel = Box(At(1, 0, -kSideMargin, kSideTop, width, height));
     // Portrait: at the bottom right, across from the joystick, where a thumb reaches.
     p.panel.portrait = At(1, 1, -kSafeMargin, -kPortraitBottom, r.Grown(280, 140), height);
-    const float title = r.LineBox(48, 8);
+    const float title = r.promptTitle();
     p.title = {P::Row(0, 0, title), kDarkPanelLook,
                TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
     p.quiz = Button(P::Row(0, title + 8, kTouch));
@@ -732,15 +736,19 @@ PromptLayout Prompt(const Room& r, float height) {
 
 void AddCharacters(IslandLayout& l, const Room& r) {
     const float kLine = r.line;
-    const float title = r.LineBox(48, 8), buttons = title + 8 + kTouch + 8;
-    l.guidePrompt = Prompt(r, buttons + kTouch);
+    const float title = r.promptTitle(), buttons = title + 8 + kTouch + 8;
+    // The guide's stays in the side column, clear of his introduction along the bottom.
+    l.guidePrompt = Prompt(r, buttons + kTouch, r.sideWidth());
     // The teacher's leaderboards: a heading (two lines with larger text) and a button a level
-    // under it. With larger text in landscape, they stand beside the name and the quiz button in
-    // a prompt twice as wide.
-    const float kBoardRow = kTouch + (r.larger() ? 4 : 6);
-    const float boardsTitle = r.larger() ? 2 * kLine + 6 : 40;
+    // under it, down to the bottom margin of a landscape screen. With larger text in landscape,
+    // they stand beside the name and the quiz button in a prompt twice as wide.
+    const float kBoardRow = kTouch + 4;
+    const float boardsTitle = r.larger() ? 2 * kLine + 6 : r.LineBox(46, 8);
     const float kBoards = boardsTitle + 6 + 3 * kBoardRow;
-    l.teacherPrompt = Prompt(r, buttons + kBoards);
+    // The teacher's is a little wider in landscape, so its heading keeps to one line short of its
+    // pill's edges: it is not drawn while the quiz panel is open, so it need not keep clear of
+    // the question view, and it stays clear of a leaderboard panel beside it.
+    l.teacherPrompt = Prompt(r, buttons + kBoards, r.larger() ? r.sideWidth() : 300);
     PromptLayout& t = l.teacherPrompt;
     t.boards = Box(P::Row(0, buttons, kBoards));
     if (r.larger()) {
