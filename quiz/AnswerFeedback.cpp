@@ -11,6 +11,8 @@
 
 namespace qw {
 
+static_assert(AnswerFeedback::kRiseSeconds <= QuizManager::kNextQuestionDelay);
+
 namespace {
 void SetShown(const Ref<TextLabel>& label, bool shown) {
     if (label && label->sceneObject().activeSelf() != shown) label->sceneObject().SetActive(shown);
@@ -59,7 +61,10 @@ void AnswerFeedback::StartRise(std::int32_t coins) {
 void AnswerFeedback::MoveRise() {
     if (riseTime_ < 0 || !coinRise) return;
     riseTime_ += Clock::DeltaTime();
-    if (riseTime_ >= kRiseSeconds) {
+    // It ends with its question at the latest: over the next question's options it would read as
+    // the coins of one of them.
+    const bool nextQuestion = quizGameUI && !quizGameUI->answered();
+    if (riseTime_ >= kRiseSeconds || nextQuestion) {
         riseTime_ = -1;
         SetShown(coinRise, false);
         return;

@@ -16,9 +16,10 @@ class QuizGameUI;
 class QuizManager;
 
 // What an answer looks like beyond the quiz screen's colours: the coins a correct answer actually
-// added rise as "+N" from its option and fade, and with the setting "ui.answer_marks" on, each
-// answered option also shows a tick (right) or a cross (wrong) for players who cannot tell the
-// colours apart. It only reads the quiz: the colours, the blink and the judging stay as they are.
+// added rise as "+N" from its option and fade (gone by the next question), and with the setting
+// "ui.answer_marks" on, each answered option also shows a tick (right) or a cross (wrong) for
+// players who cannot tell the colours apart. It only reads the quiz: the colours, the blink and the
+// judging stay as they are.
 class AnswerFeedback : public Component {
   public:
     Ref<QuizManager> quizManager;
@@ -28,7 +29,8 @@ class AnswerFeedback : public Component {
     // One per option button, in the same order: a label beside the option's text.
     std::vector<Ref<TextLabel>> marks;
 
-    static constexpr float kRiseSeconds = 0.8f;
+    // Done before the next question comes (QuizManager::kNextQuestionDelay).
+    static constexpr float kRiseSeconds = 0.4f;
     static constexpr float kRiseDistance = 56;             // reference pixels
     static constexpr const char* kTick = "\xE2\x9C\x93";   // ✓
     static constexpr const char* kCross = "\xE2\x9C\x97";  // ✗

@@ -90,7 +90,14 @@ TEST_F(QuizFeedbackTest, ARightAnswersCoinsRiseFromItsOptionAndAWrongOneShowsNon
     EXPECT_LT(now.offsetMin.y, from.offsetMin.y);  // it rises
     EXPECT_EQ(now.offsetMin.x, from.offsetMin.x);
     EXPECT_LT(At<TextLabel>(kCoinRise).color().a, 1.0f);
-    Step(4);  // past its 0.8 s
+    Step(2);  // past its 0.4 s
+    EXPECT_FALSE(Shown(kCoinRise));
+    // A quick player's next question: the last rise does not hang over its options.
+    WaitForNextQuestion();
+    AnswerCorrectly();
+    ASSERT_TRUE(Shown(kCoinRise));
+    WaitForNextQuestion();
+    ASSERT_FALSE(ui().answered());
     EXPECT_FALSE(Shown(kCoinRise));
 }
 
