@@ -36,7 +36,11 @@ void SoundQuestionView::Refresh() {
     if (captionText) {
         const std::string caption =
             showCaptions_ && quizGameUI ? quizGameUI->question().caption : std::string();
-        if (captionText->text() != caption) captionText->SetText(caption);
+        // Only a new caption is written: the question view may show this one cut short.
+        if (caption != shownCaption_) {
+            captionText->SetText(caption);
+            shownCaption_ = caption;
+        }
         SceneObject& object = captionText->sceneObject();
         if (object.activeSelf() == caption.empty()) object.SetActive(!caption.empty());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
@@ -40,6 +42,7 @@ class SoundQuestionView : public Component {
 
   private:
     bool showCaptions_ = true;
+    std::string shownCaption_;
 };
 
 }  // namespace qw

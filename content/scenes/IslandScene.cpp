@@ -23,6 +23,7 @@
 #include "quiz/GameSummary.h"
 #include "quiz/Health.h"
 #include "quiz/Healthbar.h"
+#include "quiz/QuestionViewFit.h"
 #include "quiz/QuizGameUI.h"
 #include "quiz/QuizManager.h"
 #include "quiz/SoundQuestionView.h"
@@ -154,6 +155,14 @@ void BuildGamePanel(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& sc
     }
     // After the options, so it rises over them.
     screen.coinRise = &MakeLabel(options, "CoinRise", "", l.coinRise, kit.art);
+    // After the sound view, so it sizes the view to the caption that view has set.
+    QuestionViewFit& fit = panel.AddComponent<QuestionViewFit>();
+    fit.question = *screen.questionText;
+    fit.media = media;
+    fit.sound = audio;
+    fit.caption = sound.captionText;
+    fit.options = options;
+    fit.minFontSize = island::kMinTextSize;
 }
 
 SceneObject& BuildEndPanel(SceneObject& quizPanel, const ScreenKit& kit, std::string name,

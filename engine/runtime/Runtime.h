@@ -72,6 +72,14 @@ class Runtime {
     void SetDevelopmentRun(bool development) { services_.developmentRun = development; }
     bool developmentRun() const { return services_.developmentRun; }
 
+    // The size of the surface the UI is laid out on (platform/UiMetrics.h): the window sets its
+    // drawable size before each frame; a headless run keeps 1280 × 720 unless told otherwise.
+    void SetUiSurface(int width, int height) { uiSurface_ = {width, height}; }
+    struct Surface {
+        int width, height;
+    };
+    Surface uiSurface() const { return uiSurface_; }
+
     // Systems step in the order they were added; one added during a frame steps from the next.
     void AddFrameSystem(FrameSystem* system);
     void RemoveFrameSystem(FrameSystem* system);
@@ -97,6 +105,7 @@ class Runtime {
     SceneLifecycle scenes_{scheduler_};
     std::vector<FrameSystem*> systems_;
     ServiceRegistry services_;
+    Surface uiSurface_{1280, 720};
 };
 
 }  // namespace qw::engine

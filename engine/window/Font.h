@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +13,12 @@ typedef struct _TTF_Font TTF_Font;
 
 // Fonts on SDL2_ttf: one Font per face and pixel size, with its glyph metrics cached.
 namespace qw::engine {
+
+// Fonts are rendered at whole pixel sizes: the size of a text of `fontSize` reference pixels on
+// a canvas of `scale` window pixels to a reference pixel.
+inline int FontPixelSize(float fontSize, float scale) {
+    return std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
+}
 
 class Font {
   public:

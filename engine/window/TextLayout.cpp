@@ -131,6 +131,7 @@ TextLayoutResult LayOutText(const std::vector<TextRun>& runs, Font& font, const 
 
     TextLayoutResult result;
     result.lineHeight = static_cast<float>(font.height());
+    result.lines = static_cast<int>(lines.size());
     const float skip = static_cast<float>(font.lineSkip());
     const float blockHeight = static_cast<float>(lines.size() - 1) * skip + result.lineHeight;
     const int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;

@@ -25,6 +25,7 @@ struct TextLayoutResult {
     // Where a caret after the last character goes: the top of its line.
     Vector2 caret;
     float lineHeight = 0;
+    int lines = 1;  // with the empty ones a line break leaves
 };
 
 TextLayoutResult LayOutText(const std::vector<TextRun>& runs, Font& font, const ScreenRect& box,

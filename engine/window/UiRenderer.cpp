@@ -9,10 +9,6 @@ namespace qw::engine {
 namespace {
 constexpr std::size_t kMaxFonts = 24;
 
-// Fonts are rendered at whole pixel sizes.
-int PixelSize(float fontSize, float scale) {
-    return std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
-}
 }  // namespace
 
 UiRenderer::UiRenderer() = default;
@@ -116,7 +112,7 @@ const TextLayoutResult& UiRenderer::Layout(const void* owner, const ScreenRect& 
 const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
                                          const TextFormat& format, float scale, float clipBottom,
                                          const void* owner) {
-    const int pixelSize = PixelSize(format.fontSize, scale);
+    const int pixelSize = FontPixelSize(format.fontSize, scale);
     Font& font = fonts_.Get(pixelSize, format.bold);
     const TextLayoutResult& layout = Layout(
         owner, rect, format, pixelSize, font,
@@ -128,7 +124,7 @@ const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, const std::vect
 
 const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, std::string_view text, Color color,
                                          const TextFormat& format, float scale, const void* owner) {
-    const int pixelSize = PixelSize(format.fontSize, scale);
+    const int pixelSize = FontPixelSize(format.fontSize, scale);
     Font& font = fonts_.Get(pixelSize, format.bold);
     const TextLayoutResult& layout = Layout(
         owner, rect, format, pixelSize, font,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/UiMetrics.h"
+
 namespace qw::engine {
 
 namespace {
@@ -17,8 +19,7 @@ bool TakesPointer(const SceneObject& object) {
 }  // namespace
 
 bool UiTree::IsCanvas(const SceneObject& object) {
-    return object.parent() == nullptr &&
-           (object.GetComponent<UiCanvas>() != nullptr || object.name() == "Canvas");
+    return IsUiCanvas(object);
 }
 
 void UiTree::Build(const Scene& scene, int width, int height) {
@@ -78,14 +79,8 @@ int UiTree::Place(SceneObject& object, int parent, float scale) {
     const ScreenRect parentRect = nodes_[static_cast<std::size_t>(parent)].rect;
     const UiRect* placed = EnabledComponentOf<UiRect>(object);
     const UiPlacement placement = placed ? placed->PlacementFor(portrait_) : UiPlacement::Fill();
-    ScreenRect rect = placement.Resolve(parentRect, scale);
     const Vector3 s = object.transform().localScale();
-    if (s.x != 1 || s.y != 1) {
-        const float px = rect.x + placement.pivot.x * rect.width;
-        const float py = rect.y + placement.pivot.y * rect.height;
-        const float w = rect.width * std::max(0.0f, s.x), h = rect.height * std::max(0.0f, s.y);
-        rect = {px - placement.pivot.x * w, py - placement.pivot.y * h, w, h};
-    }
+    const ScreenRect rect = placement.Resolve(parentRect, scale, {s.x, s.y});
     nodes_.push_back({&object, rect, scale, parent, portrait_});
     return static_cast<int>(nodes_.size()) - 1;
 }

@@ -29,6 +29,9 @@ bool WindowLoop::HandleEvents() {
         if (!input_.Handle(event, tree_)) open = false;
     tree_.Clear();
     input_.Refresh();
+    // The frame's game code sizes what it shows to the boxes it is drawn in on this window, as
+    // its events have left it.
+    Runtime::Get().SetUiSurface(window_.DrawableWidth(), window_.DrawableHeight());
     return open;
 }
 

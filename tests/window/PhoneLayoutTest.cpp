@@ -19,6 +19,7 @@
 #include "quiz/Health.h"
 #include "quiz/Healthbar.h"
 #include "quiz/QuizContent.h"
+#include "quiz/QuizGameUI.h"
 #include "quiz/QuizManager.h"
 #include "world/HiddenBehindModal.h"
 
@@ -714,6 +715,60 @@ TEST_P(ScaledLayoutTest, PictureAndSoundQuestionsKeepTheirRoom) {
         if (manager.GameStatus() == GameStatus::PLAYING)
             Object("Canvas/QuizPanel/StopButton").GetComponent<Button>()->Press();
         Step(2);
+    }
+}
+
+// Every question of the content in the question view on every screen: the question's lines and
+// a sound question's caption are drawn inside their boxes, clear of the options, and never
+// smaller than the text floor; a picture keeps its share of the view.
+TEST_P(ScaledLayoutTest, EveryQuestionOfTheContentFitsTheQuestionView) {
+    LoadIslandWithPanelsClosed();
+    Object("Canvas/QuizPanel").SetActive(true);
+    Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
+    Step(2);
+    QuizGameUI& ui = *SceneManager::ActiveScene().FindObjectOfType<QuizGameUI>();
+    SceneObject& view = Object("Canvas/QuizPanel/GamePanel");
+    SceneObject& text = Object("Canvas/QuizPanel/GamePanel/QuestionText");
+    SceneObject& caption = Object("Canvas/QuizPanel/GamePanel/Media/QuestionAudio/Caption");
+    SceneObject& picture = Object("Canvas/QuizPanel/GamePanel/Media/QuestionImage");
+    SceneObject& options = Object("Canvas/QuizPanel/GamePanel/Options");
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const Question& question : ContentQuestions()) {
+            SCOPED_TRACE(question.questionInfo);
+            ui.SetQuestion(question);
+            Step(1);
+            const engine::UiTree tree = Layout();
+            float optionsTop = INFINITY;
+            for (std::size_t i = 0; i < options.ChildCount(); ++i)
+                if (options.Child(i).GetComponent<Button>())
+                    optionsTop = std::min(optionsTop, RectOf(tree, options.Child(i)).y);
+            const auto node = [&](const SceneObject& object) {
+                return *std::find_if(tree.nodes().begin(), tree.nodes().end(),
+                                     [&](const engine::UiNode& n) { return n.object == &object; });
+            };
+            std::vector<SceneObject*> texts{&text};
+            if (caption.activeInScene()) texts.push_back(&caption);
+            for (SceneObject* t : texts) {
+                ExpectTextInside(tree, *t);
+                ExpectTextReadable(tree, *t);
+                EXPECT_LE(DrawnText(node(*t)).Bottom(), optionsTop + 0.5f) << t->name();
+            }
+            // A picture under a question of four lines or more has less than its usual room; on
+            // a portrait screen as laid out, it keeps 200 reference pixels however tall the
+            // screen.
+            if (picture.activeInScene()) {
+                const ScreenRect r = RectOf(tree, picture);
+                const float w = static_cast<float>(size.width);
+                const float h = static_cast<float>(size.height);
+                const float reference =
+                    GetParam() == 1.0f && h > w ? 200 * std::min(w / 720, h / 1280) : INFINITY;
+                EXPECT_GE(r.height, std::min(0.2f * RectOf(tree, view).height, reference) - 0.5f)
+                    << Describe(r);
+                EXPECT_LE(r.Bottom(), optionsTop + 0.5f) << Describe(r);
+            }
+        }
     }
 }
 

@@ -68,6 +68,15 @@ struct UiPlacement {
         const float bottom = parent.y + anchorMax.y * parent.height + offsetMax.y * scale;
         return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
     }
+    // Resolve, then scaled by an object's local scale (x, y) about the pivot.
+    constexpr ScreenRect Resolve(const ScreenRect& parent, float scale, Vector2 localScale) const {
+        ScreenRect rect = Resolve(parent, scale);
+        if (localScale.x == 1 && localScale.y == 1) return rect;
+        const float px = rect.x + pivot.x * rect.width, py = rect.y + pivot.y * rect.height;
+        const float w = rect.width * std::max(0.0f, localScale.x);
+        const float h = rect.height * std::max(0.0f, localScale.y);
+        return {px - pivot.x * w, py - pivot.y * h, w, h};
+    }
 };
 
 // Marks a root object as the root of a UI tree.

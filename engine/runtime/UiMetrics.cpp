@@ -1,0 +1,107 @@
+#include "platform/UiMetrics.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/Modules.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/text/TextModule.h"
+#include "engine/window/Font.h"
+#include "platform/Ui.h"
+
+// Boxes are placed as the window's UI tree places them (engine/window/UiTree), in surface pixels
+// from the canvas down; text is measured by the text module, which sets it as the window does.
+namespace qw {
+
+namespace {
+
+// The object's box in surface pixels, with the canvas's scale and orientation.
+std::optional<UiBox> SurfaceBox(const SceneObject& object) {
+    std::vector<const SceneObject*> chain;
+    const SceneObject* root = &object;
+    for (; root->parent(); root = root->parent()) chain.push_back(root);
+    if (!IsUiCanvas(*root)) return std::nullopt;
+    const auto [width, height] = engine::Runtime::Get().uiSurface();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const UiCanvas* canvas = root->GetComponent<UiCanvas>();
+    const Vector2 reference =
+        canvas ? canvas->ReferenceFor(w, h)
+               : UiCanvas::ReferenceFor(UiCanvas::kDefaultReferenceResolution,
+                                        UiCanvas::kDefaultPortraitReferenceResolution, w, h);
+    UiBox box{{0, 0, w, h}, UiCanvas::IsPortrait(w, h), UiCanvas::Scale(reference, w, h)};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const SceneObject& o = **it;
+        const UiRect* placed = o.GetComponent<UiRect>();
+        const UiPlacement placement =
+            placed && placed->enabled() ? placed->PlacementFor(box.portrait) : UiPlacement::Fill();
+        const Vector3 s = o.transform().localScale();
+        box.rect = placement.Resolve(box.rect, box.scale, {s.x, s.y});
+    }
+    return box;
+}
+
+using MeasureFunction = decltype(&quizworld_measure_text);
+
+MeasureFunction Measurer(std::string& error) {
+    static const auto [measure, why] = [] {
+        std::string failure;
+        auto* found = reinterpret_cast<MeasureFunction>(
+            engine::ModuleSymbol("text", "quizworld_measure_text", failure));
+        return std::pair{found, failure};
+    }();
+    error = why;
+    return measure;
+}
+
+}  // namespace
+
+bool IsUiCanvas(const SceneObject& object) {
+    return object.parent() == nullptr &&
+           (object.GetComponent<UiCanvas>() != nullptr || object.name() == "Canvas");
+}
+
+std::optional<UiBox> LaidOutBox(const SceneObject& object) {
+    std::optional<UiBox> box = SurfaceBox(object);
+    if (!box || box->scale <= 0) return std::nullopt;
+    const float s = box->scale;
+    box->rect = {box->rect.x / s, box->rect.y / s, box->rect.width / s, box->rect.height / s};
+    return box;
+}
+
+std::optional<TextFit> MeasureText(const SceneObject& object, std::string_view text,
+                                   std::optional<float> fontSize, std::optional<float> width,
+                                   std::string* error) {
+    const std::optional<UiBox> box = SurfaceBox(object);
+    if (!box || box->scale <= 0) {
+        if (error) *error = "\"" + object.name() + "\" is not in a UI tree";
+        return std::nullopt;
+    }
+    const TextStyle* style = object.GetComponent<TextStyle>();
+    if (style && !style->enabled()) style = nullptr;
+    const float size =
+        fontSize.value_or(style ? style->FontSizeFor(box->portrait) : TextStyle::kDefaultFontSize);
+    std::string plain;
+    for (const TextRun& run : ParseColorMarkup(text, Color::White())) plain += run.text;
+    std::string why;
+    const MeasureFunction measure = Measurer(why);
+    QuizworldTextMeasure m{};
+    char failure[256] = "";
+    if (!measure || measure(plain.c_str(), engine::FontPixelSize(size, box->scale),
+                            style && style->bold, width ? *width * box->scale : box->rect.width,
+                            !style || style->wrap, &m, failure, sizeof failure) != 0) {
+        if (error) *error = measure ? std::string(failure) : why;
+        return std::nullopt;
+    }
+    TextFit fit;
+    fit.lines = m.lines;
+    fit.lineHeight = static_cast<float>(m.height) / box->scale;
+    fit.lineSkip = static_cast<float>(m.lineSkip) / box->scale;
+    const float room = box->rect.height - static_cast<float>(m.height);
+    fit.capacity = room < 0 || m.lineSkip <= 0
+                       ? 0
+                       : 1 + static_cast<int>(room / static_cast<float>(m.lineSkip));
+    return fit;
+}
+
+}  // namespace qw
