@@ -136,7 +136,13 @@ void BM_IslandWindowFrame(benchmark::State& state) {
 // Six seconds of play each: the per-second allocation figures need the leaderboards' refreshes
 // and the timer's text changes in them (Google Benchmark's own choice, a fraction of a second at
 // the software rasteriser's frame times, may hold none or one).
-constexpr int kFrames = 6 * 60;
+// QW_WINDOW_FRAMES asks for more, so that a profiler attached to the running program sees the
+// measured frames rather than the setting up.
+const int kFrames = [] {
+    const char* asked = std::getenv("QW_WINDOW_FRAMES");
+    const int frames = asked ? std::atoi(asked) : 0;
+    return frames > 0 ? frames : 6 * 60;
+}();
 BENCHMARK(BM_IslandWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
 
 // At the teacher with a level 1 question on the screen and its timer running: the quiz panel,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/AllocationCounter.h"
@@ -72,9 +73,22 @@ std::map<void*, std::vector<std::string>> Symbolize(const std::vector<void*>& pc
         char line[2048];
         std::size_t i = 0;
         std::vector<std::string> chain;
+        const std::string base = module.substr(module.rfind('/') + 1);
         auto finish = [&] {
-            if (i > 0 && !chain.empty() && chain.front().rfind("?? ", 0) != 0)
-                names[entries[i - 1].first] = chain;
+            if (i > 0 && !chain.empty()) {
+                const bool unknown = chain.front().rfind("?? ", 0) == 0;
+                // A stripped library: addr2line names the nearest exported symbol, which says
+                // nothing, so the place is its offset in the library (one function's offsets lie
+                // together).
+                const bool stripped = chain.front().ends_with(" at ??:?");
+                if (stripped || unknown) {
+                    std::snprintf(hex, sizeof hex, "+0x%zx",
+                                  static_cast<std::size_t>(entries[i - 1].second));
+                    names[entries[i - 1].first] = {base + hex};
+                } else {
+                    names[entries[i - 1].first] = chain;
+                }
+            }
             chain.clear();
         };
         while (std::fgets(line, sizeof line, pipe)) {
@@ -138,6 +152,9 @@ void AllocationTrace::Print(std::FILE* out, double per, int top, int depth) {
     const std::string root = " at " + file.substr(0, file.rfind("/bench/") + 1);
     const std::string benches = root + "bench/";
     std::map<std::string, std::size_t> bySite;
+    // The same, each with the place that called the allocator, for allocations made inside a
+    // library (a driver's, named by its offset when stripped).
+    std::map<std::pair<std::string, std::string>, std::size_t> byCaller;
     for (const auto& [stack, n] : counts) {
         std::string site = "(outside our code)";
         for (void* pc : stack) {
@@ -150,6 +167,8 @@ void AllocationTrace::Print(std::FILE* out, double per, int top, int depth) {
             if (site.front() != '(') break;
         }
         bySite[site] += n;
+        if (!stack.empty() && !all.at(stack.front()).empty())
+            byCaller[{site, all.at(stack.front()).front()}] += n;
     }
     std::vector<std::pair<std::size_t, std::string>> sites;
     for (const auto& [site, n] : bySite) sites.push_back({n, site});
@@ -158,6 +177,16 @@ void AllocationTrace::Print(std::FILE* out, double per, int top, int depth) {
     std::fprintf(out, "\nby call site in our code:\n");
     for (const auto& [n, site] : sites)
         std::fprintf(out, "%8.2f per frame  %s\n", static_cast<double>(n) / per, site.c_str());
+    std::vector<std::tuple<std::size_t, std::string, std::string>> callers;
+    for (const auto& [key, n] : byCaller) callers.push_back({n, key.first, key.second});
+    std::sort(callers.begin(), callers.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) > std::get<0>(b); });
+    if (callers.size() > static_cast<std::size_t>(top))
+        callers.resize(static_cast<std::size_t>(top));
+    std::fprintf(out, "\nby call site and the allocator's caller:\n");
+    for (const auto& [n, site, caller] : callers)
+        std::fprintf(out, "%8.2f per frame  %s\n                  <- %s\n",
+                     static_cast<double>(n) / per, site.c_str(), caller.c_str());
     std::fprintf(out, "\nthe most frequent stacks:\n");
     for (const auto& [n, stack] : sorted) {
         std::fprintf(out, "\n%.2f per frame (%zu):\n", static_cast<double>(n) / per, n);

@@ -85,6 +85,22 @@ bool UnderCanvas(const SceneObject& object) {
 Vector3 Abs(Vector3 v) {
     return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
+
+// Whether any of the quad's pixels may show: its corners, a plant's top ones anywhere its bend
+// may take them, are not all beyond one side of the view. What lies beyond is clipped away, so
+// leaving it out draws the same picture without shading its vertices.
+bool MayShow(const SpriteQuad& quad, const WorldView& view, float bendReach) {
+    Vector3 lo = quad.corners[0], hi = quad.corners[0];
+    for (int k = 0; k < 4; ++k) {
+        const float reach = quad.foliage && k >= 2 ? bendReach : 0;
+        const Vector3 c = quad.corners[k];
+        lo = {std::min(lo.x, c.x - reach), std::min(lo.y, c.y - reach),
+              std::min(lo.z, c.z - reach)};
+        hi = {std::max(hi.x, c.x + reach), std::max(hi.y, c.y + reach),
+              std::max(hi.z, c.z + reach)};
+    }
+    return view.MayShow(lo, hi);
+}
 }  // namespace
 
 SpriteDrawer::SpriteDrawer()
@@ -133,7 +149,7 @@ const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, float& w
     return *entry;
 }
 
-void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
+void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, float bendReach) {
     const SpriteLook* own = renderer.GetComponent<SpriteLook>();
     const SpriteLook& look = own && own->enabled() ? *own : kDefaultLook;
     const Transform& t = renderer.transform();
@@ -175,7 +191,8 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
     quad.color = renderer.color();
     quad.depth = view.Depth(bottomLeft + (across * size.x + along * size.y) * 0.5f);
     quad.sequence = static_cast<std::uint32_t>(quads_.size());
-    if (size.x > 0 && size.y > 0 && quad.color.a > 0) quads_.push_back(quad);
+    if (size.x > 0 && size.y > 0 && quad.color.a > 0 && MayShow(quad, view, bendReach))
+        quads_.push_back(quad);
 
     if (!look.shadow) return;
     SpriteQuad shadow;
@@ -197,23 +214,26 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view) {
     shadow.flat = true;
     shadow.depth = view.Depth(centre);
     shadow.sequence = static_cast<std::uint32_t>(quads_.size());
-    if (sw > 0 && shadow.color.a > 0) quads_.push_back(shadow);
+    if (sw > 0 && shadow.color.a > 0 && MayShow(shadow, view, 0)) quads_.push_back(shadow);
 }
 
-void SpriteDrawer::Gather(const Scene& scene, const WorldView& view) {
+void SpriteDrawer::Gather(const Scene& scene, const WorldView& view, float bendReach) {
     quads_.clear();
     ForEachKept<SpriteRenderer>(scene, [&](const SpriteRenderer& renderer) {
         if (renderer.IsActiveAndEnabled() && !UnderCanvas(renderer.sceneObject()))
-            Add(renderer, view);
+            Add(renderer, view, bendReach);
         return true;
     });
     // Pieces on the ground first, then the standing ones; each group back to
     // front, pieces at one depth in creation order (a stable sort would take a
     // buffer from the heap each frame).
-    std::sort(quads_.begin(), quads_.end(), [](const SpriteQuad& a, const SpriteQuad& b) {
-        if (a.flat != b.flat) return a.flat;
+    order_.clear();
+    for (const SpriteQuad& quad : quads_)
+        order_.push_back({quad.depth, quad.flat ? 0u : 1u, quad.sequence});
+    std::sort(order_.begin(), order_.end(), [](const Order& a, const Order& b) {
+        if (a.standing != b.standing) return a.standing < b.standing;
         if (a.depth != b.depth) return a.depth > b.depth;
-        return a.sequence < b.sequence;
+        return a.quad < b.quad;
     });
 }
 
@@ -248,26 +268,28 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
         forgetAt_ = std::max<std::size_t>(1024, known_.size() * 2);
     }
     BeginQuadStreamFrame(stream_);
-    Gather(scene, view);
-    if (quads_.empty()) return;
     // The foliage values as the game published them this frame
     // (FoliageInteractor).
     const Vector4 actor = ShaderGlobals::GetVector("_ActorPosition");
     const float radius = ShaderGlobals::GetFloat("_InteractionRadius");
     const float strength = ShaderGlobals::GetFloat("_InteractionStrength");
     const float bendReach = std::abs(strength) * kPushPerStrength + kSway + 1e-3f;
+    Gather(scene, view, bendReach);
+    if (quads_.empty()) return;
 
     // A draw call per run of one atlas page and one kind (flat or standing). With one page
     // nothing of another kind lies between two quads of a kind (the ground pieces come first),
     // so where they fall on the screen does not matter.
     plan_.Clear();
     const bool onePage = atlas_.pages() <= 1;
-    for (const SpriteQuad& quad : quads_)
+    for (const Order& o : order_) {
+        const SpriteQuad& quad = quads_[o.quad];
         plan_.Add((static_cast<std::uint64_t>(quad.texture) << 1) | (quad.flat ? 1 : 0),
                   onePage ? PixelBounds::Everywhere() : BoundsOf(quad, view, bendReach));
+    }
     plan_.Finish();
     vertices_.clear();
-    for (std::uint32_t q : plan_.order()) AddVertices(quads_[q]);
+    for (std::uint32_t q : plan_.order()) AddVertices(quads_[order_[q].quad]);
     const std::size_t base = UploadStreamedQuads(stream_, vertices_.data(), quads_.size());
 
     glEnable(GL_DEPTH_TEST);

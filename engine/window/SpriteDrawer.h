@@ -54,13 +54,12 @@ class SpriteDrawer {
     // Depth test on, depth writes off, over the ground already drawn.
     void Draw(const Scene& scene, const WorldView& view);
     int drawCalls() const noexcept { return drawCalls_; }
-    // The quads of the last Draw, back to front as they are layered (those on the
-    // ground first).
-    const std::vector<SpriteQuad>& quads() const noexcept { return quads_; }
 
   private:
-    void Gather(const Scene& scene, const WorldView& view);
-    void Add(const SpriteRenderer& renderer, const WorldView& view);
+    // Gathers the quads that may show, then orders them for drawing (order_).
+    void Gather(const Scene& scene, const WorldView& view, float bendReach);
+    void Add(const SpriteRenderer& renderer, const WorldView& view, float bendReach);
+
     // The picture in the atlas and its size in pixels; the plain disc (of no
     // size) when it has none.
     const SpriteAtlas::Entry& PictureOf(const Sprite& sprite, float& width, float& height);
@@ -88,7 +87,16 @@ class SpriteDrawer {
     std::unordered_map<const SpriteAsset*, KnownPicture> known_;
     std::size_t forgetAt_ = 1024;  // known assets at which the gone ones are forgotten
     const SpriteAtlas::Entry* disc_ = nullptr;
+    // A quad's place in the drawing order: ground pieces first, then the standing ones, each
+    // back to front, one depth in gathering order. Sorting these instead of the quads moves
+    // a few bytes a swap.
+    struct Order {
+        float depth;
+        std::uint32_t standing;  // 0 for a piece on the ground, which go first
+        std::uint32_t quad;      // in quads_, which is gathering order
+    };
     std::vector<SpriteQuad> quads_;
+    std::vector<Order> order_;
     std::vector<Vertex> vertices_;
     BatchPlan plan_;
     int drawCalls_ = 0;

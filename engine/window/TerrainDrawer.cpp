@@ -17,19 +17,16 @@ namespace {
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-layout(location = 2) in vec2 uv;
-layout(location = 3) in float edgeDistance;
+layout(location = 2) in float edgeDistance;
 uniform mat4 viewProjection;
-out vec3 fragmentWorld;
+// The edge distance rides in the world position's w: one interpolated value fewer a pixel, and
+// less for a software rasteriser to set up a triangle.
+out vec4 fragmentWorld;
 out vec3 fragmentNormal;
-out vec2 fragmentUv;
-out float fragmentEdge;
 void main() {
     gl_Position = viewProjection * vec4(position, 1.0);
-    fragmentWorld = position;
+    fragmentWorld = vec4(position, edgeDistance);
     fragmentNormal = normal;
-    fragmentUv = uv;
-    fragmentEdge = edgeDistance;
 }
 )";
 // Sunlight with a generous ambient part, so flat ground shows its picture at about its own
@@ -37,10 +34,8 @@ void main() {
 // ground where its mask passes the middle and darkens a thin rim outside that, fading out on the
 // sand; the ground just above the sea is darker (wet) and, at the water's edge, foam white.
 constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 fragmentWorld;
+in vec4 fragmentWorld;
 in vec3 fragmentNormal;
-in vec2 fragmentUv;
-in float fragmentEdge;
 uniform sampler2D ground;
 uniform sampler2D shore;
 uniform sampler2D pathMask;
@@ -57,31 +52,37 @@ uniform vec2 maskSize;
 uniform int hasSea;
 uniform float seaLevel;
 uniform vec3 towardsLight;
+uniform float tileSize;
 out vec4 outColor;
 void main() {
+    vec3 world = fragmentWorld.xyz;
+    float edgeDistance = fragmentWorld.w;
+    // The pictures lie flat on the ground, one tile a tileSize; on a wall (a negative edge
+    // distance) they run along it and up.
+    vec2 fragmentUv = (edgeDistance < 0.0 ? vec2(world.x + world.z, world.y) : world.xz) / tileSize;
     vec4 colour = texture(ground, fragmentUv);
     float wobble = 0.35 * sin(fragmentUv.x * 2.3 + fragmentUv.y * 0.7) +
                    0.25 * sin(fragmentUv.y * 3.1 - fragmentUv.x * 1.3);
     float sand = 0.0;
     if (hasShore == 1) {
-        float edge = fragmentEdge + wobble * shoreWidth * 0.25;
+        float edge = max(edgeDistance, 0.0) + wobble * shoreWidth * 0.25;
         sand = 1.0 - smoothstep(0.45 * shoreWidth, shoreWidth, edge);
         if (hasShoreLevel == 1) {
-            float height = fragmentWorld.y + wobble * shoreBlend * 0.6;
+            float height = world.y + wobble * shoreBlend * 0.6;
             sand = max(sand, 1.0 - smoothstep(shoreLevel - shoreBlend, shoreLevel, height));
         }
         colour = mix(colour, texture(shore, fragmentUv), sand);
     }
     if (hasPath == 1) {
         // A path fades out where it runs onto the beach.
-        float m = texture(pathMask, (fragmentWorld.xz - maskOrigin) / maskSize).r;
+        float m = texture(pathMask, (world.xz - maskOrigin) / maskSize).r;
         float inside = smoothstep(0.47, 0.56, m) * (1.0 - 0.8 * sand);
         float rim = smoothstep(0.28, 0.47, m) * (1.0 - smoothstep(0.47, 0.56, m)) * (1.0 - sand);
         colour.rgb *= 1.0 - 0.25 * rim;
         colour = mix(colour, texture(path, fragmentUv), inside);
     }
     if (hasSea == 1) {
-        float above = fragmentWorld.y - seaLevel;
+        float above = world.y - seaLevel;
         colour.rgb *= mix(0.74, 1.0, smoothstep(0.01, 0.12, above));
         float foam = 1.0 - smoothstep(0.0, 0.045, above);
         colour.rgb = mix(colour.rgb, vec3(0.96, 0.98, 1.0), 0.85 * foam);
@@ -105,13 +106,14 @@ enum Uniform : std::size_t {
     kMaskOrigin,
     kMaskSize,
     kHasSea,
-    kSeaLevel
+    kSeaLevel,
+    kTileSize
 };
 constexpr const char* kUniforms[] = {"viewProjection", "tint",          "shoreWidth", "hasShore",
                                      "towardsLight",   "hasShoreLevel", "shoreLevel", "shoreBlend",
                                      "hasPath",        "maskOrigin",    "maskSize",   "hasSea",
-                                     "seaLevel"};
-static_assert(std::size(kUniforms) == kSeaLevel + 1);
+                                     "seaLevel",       "tileSize"};
+static_assert(std::size(kUniforms) == kTileSize + 1);
 
 // Where the sunlight comes from: above, a little from the left and from the viewer's side.
 const Vector3 kTowardsLight =
@@ -230,8 +232,8 @@ void TerrainDrawer::Upload(Mesh& mesh, const TerrainMeshData& data) {
     };
     attribute(0, 3, offsetof(TerrainVertex, position));
     attribute(1, 3, offsetof(TerrainVertex, normal));
-    attribute(2, 2, offsetof(TerrainVertex, u));
-    attribute(3, 1, offsetof(TerrainVertex, edgeDistance));
+    // The pictures' coordinates follow from the position (the shader works them out).
+    attribute(2, 1, offsetof(TerrainVertex, edgeDistance));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
@@ -329,6 +331,7 @@ void TerrainDrawer::DrawMesh(const Mesh& mesh, const TerrainLook* look, const Wo
     glActiveTexture(GL_TEXTURE0);
     SetRepeat(ground ? ground : white_);
     glUniform4f(program_[kTint], tint.r, tint.g, tint.b, 1);
+    glUniform1f(program_[kTileSize], mesh.key.tileSize > 1e-3f ? mesh.key.tileSize : 1.0f);
     glUniform1i(program_[kHasShore], shore ? 1 : 0);
     glUniform1f(program_[kShoreWidth], look ? std::max(1e-3f, look->shoreWidth) : 1.0f);
     const bool byLevel = shore && look->shoreLevel && std::isfinite(*look->shoreLevel);

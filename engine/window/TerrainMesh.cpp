@@ -7,6 +7,8 @@ namespace qw::engine {
 
 namespace {
 constexpr float kFarFromEdge = 1e6f;
+// A wall's edge distance, which tells the shader that the wall's pictures run along it and up.
+constexpr float kWall = -1;
 
 Vector3 Normalised(Vector3 v, Vector3 fallback) {
     const float length = v.Length();
@@ -211,8 +213,8 @@ void BuildHeightfield(const TerrainCollider3D& terrain, const Transform& t, floa
             if (top.y <= skirtBottom) continue;
             const float along = (top.x + top.z) / tile;
             const Vector3 foot{top.x, skirtBottom, top.z};
-            mesh.vertices.push_back({top, outward, along, top.y / tile, 0});
-            mesh.vertices.push_back({foot, outward, along, foot.y / tile, 0});
+            mesh.vertices.push_back({top, outward, along, top.y / tile, kWall});
+            mesh.vertices.push_back({foot, outward, along, foot.y / tile, kWall});
         }
         const auto added = static_cast<std::uint32_t>(mesh.vertices.size()) - first;
         // A side partly under the skirt's foot is left out whole rather than drawn with gaps.

@@ -14,8 +14,11 @@ namespace qw::engine {
 struct TerrainVertex {
     Vector3 position;
     Vector3 normal;
-    float u, v;  // world x and z over the tile size
-    // World units to the outer edge of a heightfield (where its shore is); large for a mesh.
+    // The pictures' coordinates: world x and z over the tile size; on a wall, along it and up.
+    // The drawer's shader works them out from the position (by the edge distance's sign).
+    float u, v;
+    // World units to the outer edge of a heightfield (where its shore is); large for a mesh;
+    // negative on a wall.
     float edgeDistance;
 };
 

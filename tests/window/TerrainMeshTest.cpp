@@ -69,6 +69,25 @@ TEST_F(TerrainMeshTest, CellsWhollyUnderTheSeaAreLeftOut) {
     ExpectChunksCover(shown);
 }
 
+// The shader works a vertex's picture coordinates out from its position, by the sign of its edge
+// distance: on the ground x and z over the tile size, on a wall along it and up. Every vertex,
+// the fans' middles and the walls' included, must agree with that.
+TEST_F(TerrainMeshTest, PictureCoordinatesFollowFromThePositionAsTheShaderReadsThem) {
+    std::vector<float> heights(6 * 6, 0.5f);
+    heights[2 * 6 + 3] = 1.5f;  // a bump among flat cells: merged rectangles and fans
+    const float tile = 2.5f;
+    const auto mesh = engine::BuildTerrainMesh(Heightfield(6, std::move(heights)), tile, -1);
+    int walls = 0;
+    for (const engine::TerrainVertex& v : mesh.vertices) {
+        const Vector3 p = v.position;
+        const bool wall = v.edgeDistance < 0;
+        walls += wall;
+        EXPECT_NEAR(v.u, (wall ? p.x + p.z : p.x) / tile, 1e-5f);
+        EXPECT_NEAR(v.v, (wall ? p.y : p.z) / tile, 1e-5f);
+    }
+    EXPECT_EQ(walls, 4 * 6 * 2) << "each side's samples, at the top and at the foot";
+}
+
 TEST_F(TerrainMeshTest, ChunksAreBlocksOfCellsAndTheWalls) {
     // 19 × 19 cells: three blocks of at most kTerrainChunkCells a side, and a chunk of walls.
     std::vector<std::pair<int, int>> everywhere;
