@@ -51,6 +51,8 @@ class SdlFrontEnd final : public WindowFrontEnd {
                          error.c_str());
             return 1;
         }
+        // The session's frames lay the UI out for the picture's size, as the window would.
+        runtime.SetUiSurface(window->DrawableWidth(), window->DrawableHeight());
         FrameImage image;
         int code = 0;
         if (!request.started) {

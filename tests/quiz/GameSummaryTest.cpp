@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "QuizSceneFixture.h"
 #include "data/SaveKeys.h"
+#include "engine/runtime/Runtime.h"
 #include "online/ChatView.h"
+#include "platform/UiMetrics.h"
 #include "quiz/GameSummary.h"
 
 // The end panels on the island say what happened in the game and list the questions answered
@@ -82,6 +86,47 @@ TEST_F(GameSummaryTest, TheTimerTurnsRedInTheLastTenSecondsOnly) {
     EXPECT_GT(red.r, red.g + 0.5f);
     Press("Canvas/QuizPanel/StopButton");
     EXPECT_EQ(At<TextLabel>(kTimerText).color(), normal);
+}
+
+// The review pages by what its box holds on the screen it is drawn on (headless as in a window):
+// a page's lines fit the box and a question more would not, on either screen; the landscape
+// box, wider, holds at least as many questions a page as the portrait one.
+TEST_F(GameSummaryTest, TheReviewPagesByWhatItsBoxHoldsOnEitherScreen) {
+    auto category = TextCategory("Long", 8);
+    auto questions = std::make_shared<QuizDataScriptable>(*category);
+    for (Question& q : questions->questions)
+        q.questionInfo += ": which of these words would a careful reader choose to end it with?";
+    LoadIsland({questions, TextCategory("Second", 3), TextCategory("Third", 3)});
+    health().StartingHealth(10);
+    health().ResetHealth();
+    StartLevel(1);
+    for (int i = 0; i < 8; ++i) {
+        AnswerWrongly();
+        WaitForNextQuestion();
+    }
+    ASSERT_TRUE(Shown(kGameCompletePanel));
+    const GameSummary& summary = *SceneManager::ActiveScene().FindObjectOfType<GameSummary>();
+    const std::vector<Question>& missed = manager().gameReport().missed;
+    ASSERT_EQ(missed.size(), 8u);
+    const SceneObject& review = Object(std::string(kGameCompletePanel) + "/Review");
+    std::size_t perPage[2] = {};
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        engine::Runtime::Get().SetUiSurface(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        Step();
+        const std::optional<TextFit> box = MeasureText(review, "");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(summary.reviewBox().lines, box->capacity);
+        const std::string page = Review(kGameCompletePanel);
+        const std::size_t shown =
+            static_cast<std::size_t>(std::count(page.begin(), page.end(), '\n'));
+        ASSERT_GE(shown, 1u) << page;
+        EXPECT_LE(MeasureText(review, page)->lines, box->capacity) << page;
+        const std::string more = GameSummary::ReviewText(missed, 0, shown + 1, summary.reviewBox());
+        EXPECT_GT(MeasureText(review, more)->lines, box->capacity) << more;
+        perPage[portrait ? 1 : 0] = shown;
+    }
+    EXPECT_GE(perPage[0], perPage[1]);
 }
 
 TEST(GameSummaryReview, ListsTheFirstQuestionsAndCountsTheRestWithTheirWordsKeptPlain) {

@@ -451,12 +451,14 @@ TEST_F(PhoneLayoutTest, EveryPageOfTheReviewFitsItsBox) {
     for (const ScreenSize size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Resize(size);
+        // The box as the panel has it on this screen: the game pages by what it holds.
+        const GameSummary::ReviewBox& box = summary.reviewBox();
+        ASSERT_GT(box.lines, 0);
         for (std::size_t first = 0; first < missed.size();) {
-            const std::size_t length = GameSummary::PageLength(
-                missed, first, summary.reviewLength, summary.reviewColumns, summary.reviewLines);
+            const std::size_t length =
+                GameSummary::PageLength(missed, first, summary.reviewLength, box);
             SCOPED_TRACE("from question " + std::to_string(first + 1));
-            review.SetText(GameSummary::ReviewText(missed, first, length, summary.reviewColumns,
-                                                   summary.reviewLines));
+            review.SetText(GameSummary::ReviewText(missed, first, length, box));
             ExpectTextInside(Layout(), panel);
             first += length;
         }
