@@ -124,19 +124,22 @@ void PortraitDialog(DialogLayout& d, float height) {
 
 // How far the text scale enlarges the question view's texts on a landscape screen.
 constexpr float kQuizLandscapeCap = 1.25f;
-// How far the text scale enlarges the texts of the shop and of the gallery.
-constexpr float kPanelTextCap = 1.15f, kGalleryTextCap = 1.0f;
-TextDef CappedCaption() {
-    TextDef caption = kCaption;
-    caption.maxScale = kPanelTextCap;
-    return caption;
-}
-// A dialog whose title and back button's caption grow no further than `cap`.
-DialogLayout Capped(DialogLayout d, float cap = kPanelTextCap) {
-    d.title.text->maxScale = cap;
-    d.back.caption.maxScale = cap;
+
+// A dialog whose list scrolls under its title, which stays in place with its back button.
+DialogLayout WithList(DialogLayout d) {
+    d.title.pinned = true;
+    d.back.box.pinned = true;
     return d;
 }
+// The viewport of a dialog's list: all under its title (`top`) while the list fits the panel; with
+// larger text, down to the buttons along the bottom, `buttons` from the panel's bottom edge.
+UiPlacement ListViewport(const Room& r, float top, float buttons) {
+    return P{{0, 0}, {1, 1}, {6, top}, {-6, r.larger() ? -buttons : -12}};
+}
+// Portrait, with larger text: a dialog with a list reaches from under the status down to the
+// bottom margin, so a taller screen shows more of the list.
+constexpr UiPlacement kPortraitListPanel{
+    {0, 0}, {1, 1}, {kSafeMargin, kPortraitQuizTop}, {-kSafeMargin, -kPortraitBottom}};
 
 void AddStatus(IslandLayout& l, const Room& r) {
     // A pill with the balance; the coin icon hangs over its left end.
@@ -434,23 +437,23 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     l.shopButton = Button(P::Row(0, zoneTitle + 8, kTouch), kButtonLook, zoneCaption);
     l.chatShopButton = Button(P::Row(0, zoneTitle + 16 + kTouch, kTouch), kButtonLook, zoneCaption);
 
-    // The shop's and the gallery's texts grow only as far as their panels hold them on a 16:9
-    // screen: their captions are long, and the panels have the screen's height already.
-    const Room c(std::min(r.scale, kPanelTextCap));
-    const float panelLine = c.line;
-
+    // The shop's purchases and the gallery scroll under their titles: with larger text their
+    // captions are long, and their panels have the screen's height already.
     // Landscape: the five purchases in two columns, three lines of caption each, reset and back
-    // under the shorter one. Portrait: one column.
-    const float kPurchase = 3 * panelLine + 10, kPurchaseGap = c.larger() ? 10 : 12;
-    l.shop = Capped(Dialog(c, kWidePanel, kLandscapePanelHeight));
+    // under the shorter one (with larger text, under the list). Portrait: one column.
+    const float kPurchase = 3 * kLine + 10, kPurchaseGap = r.larger() ? 10 : 12;
+    const float bottomRow = 24 + kTouch + 8;
+    l.shop = WithList(Dialog(r, kWidePanel, kLandscapePanelHeight));
     // Portrait: its title takes two lines.
-    const float kPortraitPurchaseTop = 18 + 2 * panelLine + 12;
-    const float purchaseTop = 18 + std::max(56.0f, panelLine + 8) + 6;
+    const float kPortraitPurchaseTop = 18 + 2 * kLine + 12;
+    const float purchaseTop = 18 + std::max(56.0f, kLine + 8) + 6;
     PortraitDialog(
         l.shop, kPortraitPurchaseTop + kPurchaseCount * (kPurchase + kPurchaseGap) + kTouch + 24);
-    l.shop.title.portrait = P::Row(0, 18, 2 * panelLine, 24);
-    TextDef purchase{kMinTextSize, TextAlign::Center, true, kWhite};
-    purchase.maxScale = kPanelTextCap;
+    if (r.larger()) l.shop.panel.portrait = kPortraitListPanel;
+    l.shop.panel.scroll = ListViewport(r, purchaseTop - 6, bottomRow);
+    l.shop.panel.portraitScroll = ListViewport(r, kPortraitPurchaseTop - 6, bottomRow);
+    l.shop.title.portrait = P::Row(0, 18, 2 * kLine, 24);
+    const TextDef purchase{kMinTextSize, TextAlign::Center, true, kWhite};
     for (int i = 0; i < kPurchaseCount; ++i) {
         const float column = static_cast<float>(i / 3), row = static_cast<float>(i % 3);
         l.purchase[i] =
@@ -461,10 +464,10 @@ void AddEconomy(IslandLayout& l, const Room& r) {
             P::Row(0, kPortraitPurchaseTop + (kPurchase + kPurchaseGap) * static_cast<float>(i),
                    kPurchase, 24);
     }
-    const float resetWidth = c.Grown(200, 480);
-    l.reset = Button(At(1, 1, -24 - c.Grown(200, 60) - 16, -24, resetWidth, kTouch), kStopLook,
-                     CappedCaption());
+    const float resetWidth = r.Grown(200, 240);
+    l.reset = Button(At(1, 1, -24 - r.Grown(200, 60) - 16, -24, resetWidth, kTouch), kStopLook);
     l.reset.box.portrait = At(0, 1, 24, -24, resetWidth, kTouch);
+    l.reset.box.pinned = true;
     // The question over Yes and No; with larger text, a line more on a wider panel.
     const float confirmText = std::max(140.0f, 3 * kLine + 8);
     l.resetConfirm = {At(0.5f, 0.5f, 0, 0, r.larger() ? 900 : 600, confirmText + 160),
@@ -489,48 +492,61 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     l.send.box.portrait = At(1, 0, -24, 700, 200, kTouch);
     // Landscape: the two skins side by side, the five badges in two columns under them (the
     // three short ones, then the two that say how to earn them), the back button under the
-    // short ones. Portrait: the skins one over the other, the badges in rows, each as tall as
-    // its lines.
-    const Room g(std::min(r.scale, kGalleryTextCap));
-    const float galleryLine = g.line;
-    // Placed for its own scale too: its top edge may pass under the health bar's end.
-    l.gallery = Capped(Dialog(g, kWidePanel, g.landscapePanelHeight()), kGalleryTextCap);
-    l.gallery.back.box.place = At(0, 1, 24, -20, g.Grown(200, 60), kTouch);
-    l.gallery.back.box.portrait = At(1, 1, -24, -24, g.Grown(200, 60), kTouch);
+    // short ones; with larger text, one column of skins then badges across the panel, the back
+    // button under the list. Portrait: the skins one over the other, the badges in rows, each as
+    // tall as its lines.
+    l.gallery = WithList(Dialog(r, kWidePanel, kLandscapePanelHeight));
+    l.gallery.back.box.place = At(0, 1, 24, -20, r.Grown(200, 60), kTouch);
+    l.gallery.back.box.portrait = At(1, 1, -24, -24, r.Grown(200, 60), kTouch);
     PortraitDialog(l.gallery, 1000);
-    const float kCardWidth = (kWidePanel - 64) / 2, kSkinHeight = 3 * galleryLine + 22,
-                kPortraitSkinHeight = 3 * galleryLine + 10;
+    if (r.larger()) l.gallery.panel.portrait = kPortraitListPanel;
+    const float title = 18 + std::max(56.0f, kLine + 8);
+    const float skinTop = r.larger() ? title + 6 : 76,
+                portraitSkinTop = r.larger() ? title + 6 : 84;
+    l.gallery.panel.scroll = ListViewport(r, skinTop - 4, 20 + kTouch + 8);
+    l.gallery.panel.portraitScroll = ListViewport(r, portraitSkinTop - 4, 24 + kTouch + 8);
+    const bool oneColumn = r.larger();
+    const float kCardWidth = oneColumn ? kWidePanel - 48 : (kWidePanel - 64) / 2;
+    const float kSkinHeight = (oneColumn ? 2 : 3) * kLine + 22,
+                kPortraitSkinHeight = 3 * kLine + (r.larger() ? 16 : 10);
     for (int i = 0; i < 2; ++i) {
+        const float at = static_cast<float>(i);
         l.gallerySkin[i] = {
-            At(0, 0, 24 + (kCardWidth + 16) * static_cast<float>(i), 76, kCardWidth, kSkinHeight),
+            oneColumn ? At(0, 0, 24, skinTop + (kSkinHeight + 8) * at, kCardWidth, kSkinHeight)
+                      : At(0, 0, 24 + (kCardWidth + 16) * at, skinTop, kCardWidth, kSkinHeight),
             kDarkPanelLook, std::nullopt};
-        l.gallerySkin[i].portrait = P::Row(
-            0, 84 + (kPortraitSkinHeight + 12) * static_cast<float>(i), kPortraitSkinHeight, 24);
+        l.gallerySkin[i].portrait =
+            P::Row(0, portraitSkinTop + (kPortraitSkinHeight + 12) * at, kPortraitSkinHeight, 24);
     }
     l.gallerySkinPicture = Box(At(0, 0.5f, 12, 0, 68, 102));
     // Under the card's top edge, which is lit: three lines of a skin's state fit beneath it.
     l.gallerySkinText = {P{{0, 0}, {1, 1}, {88, 12}, {-8, -4}}, std::nullopt,
                          TextDef{kMinTextSize, TextAlign::Left, true, kWhite}};
-    l.gallerySkinText.text->maxScale = kGalleryTextCap;
-    // The lines of each badge's text: its name and state, and for the last two how to earn it.
+    // The lines of each badge's text: its name and state, and for the last two how to earn it;
+    // portrait, on the wider rows, a line fewer. Larger text wraps into more lines, but fewer
+    // in the one column across the landscape panel.
     const float kBadgeLines[kBadgeCount] = {2, 2, 2, 3, 4};
-    const float kBadgeTop = 76 + kSkinHeight + 4,
-                kPortraitBadgeTop = 84 + 2 * kPortraitSkinHeight + 36;
+    const float kOneColumnBadgeLines[kBadgeCount] = {1, 1, 2, 2, 3};
+    const float kLargePortraitBadgeLines[kBadgeCount] = {2, 2, 3, 4, 5};
+    const float kBadgeTop = skinTop + (oneColumn ? 2 * (kSkinHeight + 8) : kSkinHeight + 4),
+                kPortraitBadgeTop = portraitSkinTop + 2 * kPortraitSkinHeight + 36;
     float left = kBadgeTop, right = kBadgeTop, portrait = kPortraitBadgeTop;
     for (int i = 0; i < kBadgeCount; ++i) {
-        const float height = kBadgeLines[i] * galleryLine + 4;
-        float& top = i < 3 ? left : right;
+        const float lines = oneColumn ? kOneColumnBadgeLines[i] : kBadgeLines[i];
+        const float height = lines * kLine + 4;
+        float& top = i < 3 || oneColumn ? left : right;
         l.galleryBadge[i] =
-            Box(At(0, 0, i < 3 ? 24 : 24 + kCardWidth + 16, top, kCardWidth, height));
+            Box(At(0, 0, i < 3 || oneColumn ? 24 : 24 + kCardWidth + 16, top, kCardWidth, height));
         top += height + 4;
-        const float portraitHeight = std::max(2.0f, kBadgeLines[i] - 1) * galleryLine + 8;
+        const float portraitLines =
+            r.larger() ? kLargePortraitBadgeLines[i] : std::max(2.0f, kBadgeLines[i] - 1);
+        const float portraitHeight = portraitLines * kLine + 8;
         l.galleryBadge[i].portrait = P::Row(0, portrait, portraitHeight, 24);
         portrait += portraitHeight + 8;
     }
     l.galleryBadgePicture = Box(At(0, 0.5f, 4, 0, 44, 44));
     l.galleryBadgeText = {P{{0, 0}, {1, 1}, {60, 0}, {0, 0}}, std::nullopt,
                           TextDef{kMinTextSize, TextAlign::Left, false, kInk}};
-    l.galleryBadgeText.text->maxScale = kGalleryTextCap;
 
     // Over the shop panel that shows it.
     l.notice = {At(0.5f, 0.5f, 0, 0, 560, 100), kDarkPanelLook, std::nullopt, false, true};

@@ -63,6 +63,8 @@ SceneObject& MakeUi(SceneObject& parent, std::string name, const UiDef& def, con
     if (def.image) SetLook(object.AddComponent<Image>(), *def.image, art);
     if (def.modal) object.AddComponent<UiModal>();
     if (def.aboveModal) object.AddComponent<UiAboveModal>();
+    if (def.scroll) object.AddComponent<ScrollView>(*def.scroll, def.portraitScroll);
+    if (def.pinned) object.AddComponent<UiPinned>();
     return object;
 }
 

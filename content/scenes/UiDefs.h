@@ -48,6 +48,11 @@ struct UiDef {
     bool aboveModal = false;
     // The place on a portrait screen (the canvas's portrait reference), when it differs.
     std::optional<UiPlacement> portrait = std::nullopt;
+    // A scroll view: its children scroll inside this part of its rectangle, on a portrait screen
+    // inside `portraitScroll` when that is given.
+    std::optional<UiPlacement> scroll = std::nullopt, portraitScroll = std::nullopt;
+    // It keeps its place over the scroll view it is in (a panel's title, its buttons).
+    bool pinned = false;
 };
 
 // A button: its box with its picture, and the caption on its child "Text".

@@ -4,7 +4,9 @@
 #include "engine/runtime/Guarded.h"
 #include "engine/runtime/KeptComponents.h"
 #include "engine/runtime/Runtime.h"
+#include "platform/SceneObject.h"
 #include "platform/Ui.h"
+#include "platform/UiLayout.h"
 
 namespace qw {
 namespace {
@@ -156,7 +158,37 @@ void Image::SetFillAmount(float amount) noexcept {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
+void ScrollView::ScrollTo(Vector2 offset) noexcept {
+    // NaN (a wheel or drag gone wrong) stays at the top rather than poisoning the layout.
+    const auto keep = [](float v, float most, bool along) {
+        return along && !std::isnan(v) ? std::clamp(v, 0.0f, most) : 0.0f;
+    };
+    offset_ = {keep(offset.x, maxOffset_.x, horizontal), keep(offset.y, maxOffset_.y, vertical)};
+}
+
+void ScrollView::SetMaxOffset(Vector2 maxOffset) noexcept {
+    maxOffset_ = {std::max(0.0f, maxOffset.x), std::max(0.0f, maxOffset.y)};
+    ScrollTo(offset_);
+}
+
+void ScrollView::Reveal(const SceneObject& object) {
+    reveal_ = Ref<const SceneObject>(object);
+}
+
+ScrollView* ScrollViewOf(const SceneObject& object) noexcept {
+    for (const SceneObject* o = &object; o->parent(); o = o->parent()) {
+        ScrollView* view = o->parent()->GetComponent<ScrollView>();
+        if (!view || !view->enabled()) continue;
+        // A pinned child stays over this one, but moves with any scroll view further out.
+        const UiPinned* pinned = o->GetComponent<UiPinned>();
+        if (!pinned || !pinned->enabled()) return view;
+    }
+    return nullptr;
+}
+
 void Button::Press() {
+    // As a player would: one out of sight is scrolled into sight first.
+    if (ScrollView* view = ScrollViewOf(sceneObject())) view->Reveal(sceneObject());
     engine::Runtime::Get().input().QueuePress(*this);
 }
 

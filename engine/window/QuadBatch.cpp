@@ -60,6 +60,7 @@ QuadBatch::~QuadBatch() {
 void QuadBatch::Begin(int width, int height) {
     quads_.clear();
     plan_.Clear();
+    clip_.reset();
     drawCalls_ = 0;
     BeginQuadStreamFrame(stream_);
     program_.Use();
@@ -68,10 +69,23 @@ void QuadBatch::Begin(int width, int height) {
 
 void QuadBatch::Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1,
                      float v1, Color color) {
+    float x0 = rect.x, y0 = rect.y, x1 = rect.Right(), y1 = rect.Bottom();
+    if (clip_) {
+        if (!(x1 > x0 && y1 > y0)) return;
+        const float cx0 = std::max(x0, clip_->x), cy0 = std::max(y0, clip_->y);
+        const float cx1 = std::min(x1, clip_->Right()), cy1 = std::min(y1, clip_->Bottom());
+        if (!(cx1 > cx0 && cy1 > cy0)) return;
+        // The texture is cut where the rectangle is: its coordinates run evenly across it.
+        const float du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
+        u1 = u0 + (cx1 - x0) * du;
+        u0 += (cx0 - x0) * du;
+        v1 = v0 + (cy1 - y0) * dv;
+        v0 += (cy0 - y0) * dv;
+        x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
+    }
     if (quads_.size() >= kMaxQuads) Flush();
     const std::uint8_t r = Channel(color.r), g = Channel(color.g), b = Channel(color.b),
                        a = Channel(color.a);
-    const float x0 = rect.x, y0 = rect.y, x1 = rect.Right(), y1 = rect.Bottom();
     quads_.push_back({texture,
                       {{x0, y0, u0, v0, r, g, b, a},
                        {x1, y0, u1, v0, r, g, b, a},

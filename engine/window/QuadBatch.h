@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/window/BatchPlan.h"
@@ -11,7 +12,8 @@
 // Textured, coloured quads in window pixels, drawn in their order over one
 // another: gathered, then drawn from one streamed vertex buffer in as few draw
 // calls as keep the picture (a quad joins an earlier one of its texture when it
-// overlaps nothing drawn between them).
+// overlaps nothing drawn between them). Quads may be clipped to a rectangle: cut on the CPU, so
+// clipped and whole ones still share their draw calls.
 namespace qw::engine {
 
 class QuadBatch {
@@ -28,6 +30,9 @@ class QuadBatch {
     void Begin(int width, int height);
     void Quad(unsigned texture, const ScreenRect& rect, float u0, float v0, float u1, float v1,
               Color color);
+    // What of the quads that follow is drawn: only the part inside `clip` (nothing of one that
+    // lies wholly outside it), or all with std::nullopt. Begin clears it.
+    void SetClip(const std::optional<ScreenRect>& clip) noexcept { clip_ = clip; }
     // Draws what has been gathered, before anything that comes after.
     void Flush();
     // Draw calls since Begin.
@@ -49,6 +54,7 @@ class QuadBatch {
     std::vector<Gathered> quads_;
     std::vector<Vertex> vertices_;
     BatchPlan plan_;
+    std::optional<ScreenRect> clip_;
     int drawCalls_ = 0;
 };
 

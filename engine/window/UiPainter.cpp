@@ -1,6 +1,8 @@
 #include "engine/window/UiPainter.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "engine/window/VideoTextures.h"
 
@@ -25,6 +27,18 @@ TextFormat FormatOf(const UiNode& node, TextAlign fallbackAlign) {
     return format;
 }
 
+std::optional<ScreenRect> Clip(const UiNode& node) {
+    if (node.clip == kUnclipped) return std::nullopt;
+    return node.clip;
+}
+
+// Whether node `n` lies under node `ancestor`.
+bool Under(const std::vector<UiNode>& nodes, std::size_t n, int ancestor) {
+    for (int i = nodes[n].parent; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent)
+        if (i == ancestor) return true;
+    return false;
+}
+
 // Dark text on a light field, light text on a dark one.
 Color FieldTextColor(const Image* background) {
     if (!background) return Color::White();
@@ -43,15 +57,33 @@ Color ButtonTint(const Button& button, const UiLooks& looks, Color color) {
 }
 
 void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
-    for (const UiNode& node : tree.nodes()) {
+    const auto& nodes = tree.nodes();
+    // The scroll views whose children are being drawn, innermost last: each one's bar goes over
+    // its children once they are all drawn.
+    std::vector<int> open;
+    const auto closeScrollView = [&] {
+        const UiNode& view = nodes[static_cast<std::size_t>(open.back())];
+        const UiScrollArea& area = tree.scrollAreas()[static_cast<std::size_t>(view.scrollArea)];
+        renderer.SetClip(Clip(view));
+        const UiTree::Indicators bars = tree.ScrollIndicators(area);
+        for (const auto& bar : {bars.vertical, bars.horizontal})
+            if (bar) renderer.Fill(*bar, area.view->indicatorColor);
+        open.pop_back();
+    };
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const UiNode& node = nodes[i];
+        while (!open.empty() && !Under(nodes, i, open.back())) closeScrollView();
+        if (node.scrollArea >= 0) open.push_back(static_cast<int>(i));
         const SceneObject& object = *node.object;
         if (const UiModal* modal = EnabledComponentOf<UiModal>(object)) {
             // Over the whole canvas the panel is on.
             const UiNode* canvas = &node;
             while (canvas->parent >= 0)
                 canvas = &tree.nodes()[static_cast<std::size_t>(canvas->parent)];
+            renderer.SetClip(std::nullopt);
             renderer.Fill(canvas->rect, modal->dimColor);
         }
+        renderer.SetClip(Clip(node));
         const Image* image = EnabledComponentOf<Image>(object);
         if (image) {
             Color color = image->color();
@@ -84,6 +116,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             renderer.Text(node.rect, label->Runs(), FormatOf(node, TextAlign::Center), node.scale,
                           INFINITY, label);
     }
+    while (!open.empty()) closeScrollView();
+    renderer.SetClip(std::nullopt);
 }
 
 }  // namespace qw::engine

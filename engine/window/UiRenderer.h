@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,8 @@ class UiRenderer {
                                  const TextFormat& format, float scale, const void* owner);
     // The picture `player` shows now, as large as fits in `rect` in the clip's shape.
     void Video(const ScreenRect& rect, const VideoPlayer& player);
+    // Only the part inside `clip` of what follows is drawn; std::nullopt draws all again.
+    void SetClip(const std::optional<ScreenRect>& clip) noexcept { batch_.SetClip(clip); }
     // Draws what is left and ends the frame.
     void End();
 

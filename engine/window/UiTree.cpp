@@ -1,6 +1,7 @@
 #include "engine/window/UiTree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/UiMetrics.h"
 
@@ -11,12 +12,32 @@ bool Shown(const SceneObject& object) {
     return object.activeInScene() && !object.destroyPending();
 }
 
+bool Pinned(const SceneObject& object) {
+    return EnabledComponentOf<UiPinned>(object) != nullptr;
+}
+
 bool TakesPointer(const SceneObject& object) {
     if (EnabledComponentOf<Button>(object) || EnabledComponentOf<InputField>(object)) return true;
     const Image* image = EnabledComponentOf<Image>(object);
     return image && image->color().a > 0 && image->fillAmount() > 0;
 }
+// A scroll view's thickest bar and shortest, in reference pixels; and its gap to the edge.
+constexpr float kIndicatorWidth = 6, kIndicatorMinLength = 32, kIndicatorInset = 4;
+
+// The bar along one edge: `length` of the viewport's edge, `extra` more to scroll (both window
+// pixels), `offset` of `most` scrolled so far. Returns where it starts and how long it is.
+std::pair<float, float> IndicatorSpan(float start, float length, float extra, float offset,
+                                      float most, float shortest) {
+    const float bar = std::min(length, std::max(shortest, length * length / (length + extra)));
+    return {start + (length - bar) * std::clamp(offset / most, 0.0f, 1.0f), bar};
+}
 }  // namespace
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+    const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const float right = std::min(a.Right(), b.Right()), bottom = std::min(a.Bottom(), b.Bottom());
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
 
 bool UiTree::IsCanvas(const SceneObject& object) {
     return IsUiCanvas(object);
@@ -24,6 +45,7 @@ bool UiTree::IsCanvas(const SceneObject& object) {
 
 void UiTree::Build(const Scene& scene, int width, int height) {
     nodes_.clear();
+    areas_.clear();
     for (std::size_t r = 0; r < scene.RootCount(); ++r) {
         SceneObject& root = scene.Root(r);
         if (!Shown(root) || !IsCanvas(root)) continue;
@@ -35,7 +57,7 @@ void UiTree::Build(const Scene& scene, int width, int height) {
                                             UiCanvas::kDefaultPortraitReferenceResolution, w, h);
         const float scale = UiCanvas::Scale(reference, w, h);
         portrait_ = UiCanvas::IsPortrait(w, h);
-        nodes_.push_back({&root, {0, 0, w, h}, scale, -1, portrait_});
+        nodes_.push_back({&root, {0, 0, w, h}, scale, -1, portrait_, kUnclipped, -1});
         const int index = static_cast<int>(nodes_.size()) - 1;
         above_.clear();
         AddUnder(root, index, scale, 0);
@@ -45,14 +67,22 @@ void UiTree::Build(const Scene& scene, int width, int height) {
             AddUnder(*next.object, Place(*next.object, next.parent, scale), scale, 0);
         }
     }
+    // Parents come before their children, so each takes what its parent shows of the screen.
+    for (UiNode& node : nodes_) {
+        if (node.parent < 0) continue;
+        const UiNode& parent = nodes_[static_cast<std::size_t>(node.parent)];
+        node.clip = parent.clip;
+        if (parent.scrollArea >= 0 && !Pinned(*node.object))
+            node.clip =
+                Intersect(node.clip, areas_[static_cast<std::size_t>(parent.scrollArea)].viewport);
+    }
 }
 
 void UiTree::AddUnder(SceneObject& object, int index, float scale, std::size_t depth) {
     // One list of modal panels per depth of nesting, kept from frame to frame.
     if (modals_.size() <= depth) modals_.resize(depth + 1);
     modals_[depth].clear();
-    for (std::size_t c = 0; c < object.ChildCount(); ++c)
-        Add(object.Child(c), index, scale, modals_[depth]);
+    AddChildren(object, index, scale, modals_[depth]);
     // By index: going deeper may add lists, moving this one.
     for (std::size_t m = 0; m < modals_[depth].size(); ++m) {
         const Deferred modal = modals_[depth][m];
@@ -70,9 +100,82 @@ void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Defer
         modals.push_back({&object, parent});
         return;
     }
-    const int index = Place(object, parent, scale);
+    AddChildren(object, Place(object, parent, scale), scale, modals);
+}
+
+void UiTree::AddChildren(SceneObject& object, int index, float scale,
+                         std::vector<Deferred>& modals) {
+    if (ScrollView* view = EnabledComponentOf<ScrollView>(object)) {
+        AddScrolled(object, *view, index, scale, modals);
+        return;
+    }
     for (std::size_t c = 0; c < object.ChildCount(); ++c)
         Add(object.Child(c), index, scale, modals);
+}
+
+bool UiTree::MovesWith(std::size_t n, int view) const {
+    for (int i = static_cast<int>(n); i >= 0;) {
+        const UiNode& node = nodes_[static_cast<std::size_t>(i)];
+        if (node.parent == view) return !Pinned(*node.object);
+        i = node.parent;
+    }
+    return false;
+}
+
+void UiTree::AddScrolled(SceneObject& object, ScrollView& view, int index, float scale,
+                         std::vector<Deferred>& modals) {
+    const std::size_t first = nodes_.size();
+    for (std::size_t c = 0; c < object.ChildCount(); ++c)
+        Add(object.Child(c), index, scale, modals);
+    const std::size_t end = nodes_.size();
+    const ScreenRect viewport =
+        view.ViewportFor(portrait_).Resolve(nodes_[static_cast<std::size_t>(index)].rect, scale);
+
+    // As laid out, how far what moves reaches past the viewport sets how far it may scroll.
+    float right = viewport.Right(), bottom = viewport.Bottom();
+    for (std::size_t n = first; n < end; ++n) {
+        const ScreenRect& r = nodes_[n].rect;
+        if (r.width <= 0 || r.height <= 0 || !MovesWith(n, index)) continue;
+        right = std::max(right, r.Right());
+        bottom = std::max(bottom, r.Bottom());
+    }
+    view.SetMaxOffset({view.horizontal ? (right - viewport.Right()) / scale : 0,
+                       view.vertical ? (bottom - viewport.Bottom()) / scale : 0});
+
+    if (const SceneObject* wish = view.revealWish().get()) {
+        for (std::size_t n = first; n < end; ++n) {
+            if (nodes_[n].object != wish || !MovesWith(n, index)) continue;
+            // As little as brings it in; its start first when it is longer than the viewport.
+            const auto reveal = [scale](float offset, float start, float length, float from,
+                                        float room) {
+                const float lead = (start - from) / scale, tail = (start + length - from) / scale;
+                if (tail - offset > room / scale) offset = tail - room / scale;
+                return std::min(offset, lead);
+            };
+            const ScreenRect& r = nodes_[n].rect;
+            const Vector2 offset = view.offset();
+            view.ScrollTo({reveal(offset.x, r.x, r.width, viewport.x, viewport.width),
+                           reveal(offset.y, r.y, r.height, viewport.y, viewport.height)});
+            break;
+        }
+        view.ForgetReveal();
+    }
+
+    const Vector2 shift = view.offset() * scale;
+    if (shift.x != 0 || shift.y != 0) {
+        for (std::size_t n = first; n < end; ++n) {
+            if (!MovesWith(n, index)) continue;
+            nodes_[n].rect.x -= shift.x;
+            nodes_[n].rect.y -= shift.y;
+            if (nodes_[n].scrollArea >= 0) {
+                ScreenRect& inner = areas_[static_cast<std::size_t>(nodes_[n].scrollArea)].viewport;
+                inner.x -= shift.x;
+                inner.y -= shift.y;
+            }
+        }
+    }
+    nodes_[static_cast<std::size_t>(index)].scrollArea = static_cast<int>(areas_.size());
+    areas_.push_back({index, &view, viewport});
 }
 
 int UiTree::Place(SceneObject& object, int parent, float scale) {
@@ -81,22 +184,65 @@ int UiTree::Place(SceneObject& object, int parent, float scale) {
     const UiPlacement placement = placed ? placed->PlacementFor(portrait_) : UiPlacement::Fill();
     const Vector3 s = object.transform().localScale();
     const ScreenRect rect = placement.Resolve(parentRect, scale, {s.x, s.y});
-    nodes_.push_back({&object, rect, scale, parent, portrait_});
+    nodes_.push_back({&object, rect, scale, parent, portrait_, kUnclipped, -1});
     return static_cast<int>(nodes_.size()) - 1;
 }
 
 UiHit UiTree::HitTest(Vector2 point) const {
+    const auto inViewport = [&](const UiNode& node) {
+        return node.scrollArea >= 0 &&
+               areas_[static_cast<std::size_t>(node.scrollArea)].viewport.Contains(point);
+    };
     for (std::size_t i = nodes_.size(); i-- > 0;) {
         const UiNode& node = nodes_[i];
-        if (node.parent < 0 || !node.rect.Contains(point) || !TakesPointer(*node.object)) continue;
+        if (node.parent < 0 || !node.clip.Contains(point)) continue;
+        if (!inViewport(node) && (!node.rect.Contains(point) || !TakesPointer(*node.object)))
+            continue;
+        UiHit hit;
+        bool control = false;
+        const SceneObject* below = nullptr;  // the last node's object on the way up
         for (int n = static_cast<int>(i); n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent) {
-            const SceneObject& o = *nodes_[static_cast<std::size_t>(n)].object;
-            UiHit hit{EnabledComponentOf<Button>(o), EnabledComponentOf<InputField>(o)};
-            if (hit.button || hit.field) return hit;
+            const UiNode& up = nodes_[static_cast<std::size_t>(n)];
+            if (!control) {
+                hit.button = EnabledComponentOf<Button>(*up.object);
+                hit.field = EnabledComponentOf<InputField>(*up.object);
+                control = hit.button || hit.field;
+            }
+            // A drag on a pinned child (the panel's own buttons) scrolls nothing.
+            if (!hit.scroll && inViewport(up) && !(below && Pinned(*below))) {
+                ScrollView* view = areas_[static_cast<std::size_t>(up.scrollArea)].view;
+                if (view->CanScroll()) {
+                    hit.scroll = view;
+                    hit.scrollScale = up.scale;
+                }
+            }
+            below = up.object;
         }
-        return {};
+        if (!control) hit.button = nullptr, hit.field = nullptr;
+        return hit;
     }
     return {};
+}
+
+UiTree::Indicators UiTree::ScrollIndicators(const UiScrollArea& area) const {
+    Indicators bars;
+    const ScrollView& view = *area.view;
+    const float scale = nodes_[static_cast<std::size_t>(area.node)].scale;
+    const ScreenRect& vp = area.viewport;
+    const Vector2 most = view.maxOffset() * scale, offset = view.offset() * scale;
+    const float width = kIndicatorWidth * scale, inset = kIndicatorInset * scale;
+    const float shortest = kIndicatorMinLength * scale;
+    if (most.y > 0 && vp.height > 0) {
+        const auto [top, length] =
+            IndicatorSpan(vp.y, vp.height, most.y, offset.y, most.y, shortest);
+        bars.vertical = ScreenRect{vp.Right() - inset - width, top, width, length};
+    }
+    if (most.x > 0 && vp.width > 0) {
+        const auto [left, length] =
+            IndicatorSpan(vp.x, vp.width, most.x, offset.x, most.x, shortest);
+        bars.horizontal = ScreenRect{left, vp.Bottom() - inset - width, length, width};
+    }
+    return bars;
 }
 
 }  // namespace qw::engine

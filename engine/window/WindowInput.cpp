@@ -24,6 +24,10 @@ Vector2 HandleAt(const ScreenRect& area, Vector2 at) {
     return {(at.x - (area.x + halfW)) / halfW, ((area.y + halfH) - at.y) / halfH};
 }
 
+// How far a pointer moves, in reference pixels, before its press is a drag: a finger's wobble
+// on a tap stays under it. And how far one turn of the mouse wheel scrolls.
+constexpr float kDragSlop = 16, kWheelStep = 80;
+
 bool Inside(const ScreenRect& r, Vector2 p) {
     return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
 }
@@ -125,6 +129,9 @@ bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
             }
             return true;
         }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) Wheel(e.wheel, tree);
+            return true;
         case SDL_FINGERDOWN:
             PointerDown(e.tfinger.fingerId, FingerPoint(e.tfinger.x, e.tfinger.y), tree);
             return true;
@@ -160,11 +167,36 @@ void WindowInput::PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tr
     }
     const UiHit hit = tree.HitTest(at);
     pressed_[pointer] = hit.button;
+    if (hit.scroll && !BehindModal(hit.scroll->sceneObject()))
+        scrolling_[pointer] = {Ref<ScrollView>(hit.scroll), at, at, hit.scrollScale};
     const bool typable = hit.field && hit.field->IsActiveAndEnabled() && hit.field->interactable();
     Focus(typable ? hit.field : nullptr);
 }
 
 void WindowInput::PointerMoved(std::int64_t pointer, Vector2 at) {
+    if (auto scroll = scrolling_.find(pointer); scroll != scrolling_.end()) {
+        ScrollDrag& drag = scroll->second;
+        ScrollView* view = drag.view.get();
+        if (!view) {
+            scrolling_.erase(scroll);
+            return;
+        }
+        const Vector2 moved = at - drag.start;
+        const float along =
+            (view->horizontal ? moved.x * moved.x : 0) + (view->vertical ? moved.y * moved.y : 0);
+        if (!drag.scrolling && along > kDragSlop * kDragSlop * drag.scale * drag.scale) {
+            // A drag, not a tap: the button it began on is not pressed on release. The content
+            // follows the finger from where it went down.
+            drag.scrolling = true;
+            pressed_.erase(pointer);
+            drag.last = drag.start;
+        }
+        if (drag.scrolling) {
+            view->ScrollBy((drag.last - at) / drag.scale);
+            drag.last = at;
+        }
+        return;
+    }
     auto drag = dragging_.find(pointer);
     if (drag == dragging_.end()) return;
     if (Joystick* joystick = drag->second.joystick.get())
@@ -177,12 +209,26 @@ void WindowInput::PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree
         dragging_.erase(drag);
         return;
     }
+    scrolling_.erase(pointer);
     auto it = pressed_.find(pointer);
     if (it == pressed_.end()) return;
     Button* down = it->second.get();
     pressed_.erase(it);
     // A press counts when it is let go over the button it started on.
     if (down && tree.HitTest(at).button == down) down->Press();
+}
+
+void WindowInput::Wheel(const SDL_MouseWheelEvent& wheel, const UiTree& tree) {
+    const Vector2 at =
+        window_.ToDrawable({static_cast<float>(wheel.mouseX), static_cast<float>(wheel.mouseY)});
+    const UiHit hit = tree.HitTest(at);
+    if (!hit.scroll || BehindModal(hit.scroll->sceneObject())) return;
+    // Turned away from the player, the wheel shows what lies above; right shows what is right.
+    const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    Vector2 turn{flip * wheel.preciseX, -flip * wheel.preciseY};
+    // A wheel that turns only one way scrolls a view that moves only the other way.
+    if (!hit.scroll->vertical && turn.x == 0) turn = {turn.y, 0};
+    hit.scroll->ScrollBy(turn * kWheelStep);
 }
 
 void WindowInput::KeyDown(const SDL_KeyboardEvent& k) {
@@ -233,6 +279,7 @@ void WindowInput::ReleaseEverything() {
     for (Key key : held_) State().ReleaseKey(key);
     held_.clear();
     pressed_.clear();
+    scrolling_.clear();
     for (auto& [pointer, drag] : dragging_)
         if (Joystick* joystick = drag.joystick.get()) ReleaseJoystick(*joystick);
     dragging_.clear();

@@ -13,11 +13,12 @@
 #include "platform/Joystick.h"
 
 // Turns the window's events into the engine's input: mouse and touch press buttons (on release
-// over the button they went down on), drag the on-screen joystick, focus input fields and give
-// the primary-pointer press; keys are held and released (W/A/S/D and the arrows drive the named
-// axes and, while no pointer drags it, the on-screen joystick), Escape is the menu key, F11
-// toggles fullscreen; typed text (UTF-8) goes into the focused input field. Mouse movement (not
-// touches) is the frame's mouse delta.
+// over the button they went down on), drag the on-screen joystick, scroll scroll views (a drag
+// that scrolls presses no button; the mouse wheel scrolls what lies under the mouse), focus input
+// fields and give the primary-pointer press; keys are held and released (W/A/S/D and the arrows
+// drive the named axes and, while no pointer drags it, the on-screen joystick), Escape is the menu
+// key, F11 toggles fullscreen; typed text (UTF-8) goes into the focused input field. Mouse movement
+// (not touches) is the frame's mouse delta.
 namespace qw::engine {
 
 class GameWindow;
@@ -47,6 +48,7 @@ class WindowInput {
     void PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tree);
     void PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree);
     void PointerMoved(std::int64_t pointer, Vector2 at);
+    void Wheel(const SDL_MouseWheelEvent& wheel, const UiTree& tree);
     void DriveJoystickByKeys();
     void KeyDown(const SDL_KeyboardEvent& key);
     void KeyUp(const SDL_KeyboardEvent& key);
@@ -61,7 +63,14 @@ class WindowInput {
         ScreenRect area;  // the joystick's rectangle when the drag began
     };
     std::map<std::int64_t, Drag> dragging_;  // pointer → the joystick it holds
-    Ref<Joystick> keyJoystick_;              // held by the movement keys
+    struct ScrollDrag {
+        Ref<ScrollView> view;
+        Vector2 start, last;     // window pixels
+        float scale;             // window pixels per reference pixel of the scroll view
+        bool scrolling = false;  // moved far enough to be a drag rather than a tap
+    };
+    std::map<std::int64_t, ScrollDrag> scrolling_;  // pointer → the scroll view it went down on
+    Ref<Joystick> keyJoystick_;                     // held by the movement keys
     Ref<Button> hovered_;
     Ref<InputField> focused_;
     std::set<Key> held_;

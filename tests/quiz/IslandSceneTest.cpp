@@ -218,8 +218,8 @@ TEST_F(IslandSceneTest, EveryUiObjectIsPlacedWhereItIsMade) {
 
 // The text scale is applied where the scene is made: its objects carry the larger text sizes
 // and the boxes grown for them, so a run without a window lays out what the window draws. The
-// developer's frame rate keeps its size, the shop's texts grow less; a bad value keeps 1 and is
-// reported.
+// developer's frame rate keeps its size, the shop's texts grow as far as the others (its list
+// scrolls); a bad value keeps 1 and is reported.
 TEST_F(IslandSceneTest, TheTextScaleSizesTheTextsAndTheirBoxesWhereTheSceneIsMade) {
     const auto style = [](const char* path) {
         return SceneManager::ActiveScene().Find(path)->GetComponent<TextStyle>();
@@ -242,7 +242,9 @@ TEST_F(IslandSceneTest, TheTextScaleSizesTheTextsAndTheirBoxesWhereTheSceneIsMad
         EXPECT_GE(height("Canvas/CoinText"), 1.164f * 32 * c.scale);
         EXPECT_FLOAT_EQ(style("Canvas/FPSText")->fontSize, 16);
         EXPECT_FLOAT_EQ(style("Canvas/ShopCanvas/HealthButton/Text")->fontSize,
-                        island::kMinTextSize * std::min(c.scale, 1.15f));
+                        island::kMinTextSize * c.scale);
+        EXPECT_FLOAT_EQ(style("Canvas/GaleryCanvas/SkinBadge/Text")->fontSize,
+                        island::kMinTextSize * c.scale);
     }
     unsetenv("QUIZWORLD_UI_TEXT_SCALE");
     bool reported = false;

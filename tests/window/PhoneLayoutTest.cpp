@@ -60,6 +60,14 @@ bool IsAncestor(const SceneObject& a, const SceneObject& b) {
     return false;
 }
 
+// What of a laid-out node shows: a scroll view's viewport cuts off what lies outside it.
+ScreenRect ShownPart(const engine::UiNode& node) {
+    return engine::Intersect(node.rect, node.clip);
+}
+bool Visible(const ScreenRect& r) {
+    return r.width > 0.5f && r.height > 0.5f;
+}
+
 // What a player can press or drag now.
 bool Interactive(const SceneObject& object) {
     if (const Button* b = engine::EnabledComponentOf<Button>(object)) return b->CanBePressed();
@@ -104,36 +112,39 @@ class PhoneLayoutTest : public WindowTest {
         return {};
     }
 
-    // The controls a player can use now: on the screen, `margin` reference pixels clear of its
-    // edges, each at least a finger's size, and none over another.
+    // The controls a player can use now: what shows of them on the screen, `margin` reference
+    // pixels clear of its edges, each at least a finger's size, and none over another. A control
+    // that a scroll view has scrolled wholly out of sight does not count.
     void ExpectControlsFit(const engine::UiTree& tree, float margin) {
         const float w = static_cast<float>(window_->DrawableWidth());
         const float h = static_cast<float>(window_->DrawableHeight());
         const float finger = PhonePixels(48, w, h) - 0.5f;
-        std::vector<const engine::UiNode*> controls;
-        for (const engine::UiNode& node : tree.nodes())
-            if (node.parent >= 0 && Interactive(*node.object)) controls.push_back(&node);
+        const std::vector<const engine::UiNode*> controls = ShownControls(tree);
         for (const engine::UiNode* c : controls) {
-            const ScreenRect& r = c->rect;
+            const ScreenRect r = ShownPart(*c);
             const float edge = margin * c->scale - 0.5f;
             EXPECT_TRUE(r.x >= edge && r.y >= edge && r.Right() <= w - edge &&
                         r.Bottom() <= h - edge)
                 << PathOf(*c->object) << " at " << Describe(r) << " is not clear of the edges";
-            EXPECT_GE(std::min(r.width, r.height), finger)
-                << PathOf(*c->object) << " at " << Describe(r) << " is too small to press";
+            // Scrolled in, all of it shows.
+            EXPECT_GE(std::min(c->rect.width, c->rect.height), finger)
+                << PathOf(*c->object) << " at " << Describe(c->rect) << " is too small to press";
         }
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 const engine::UiNode &a = *controls[i], &b = *controls[j];
                 if (IsAncestor(*a.object, *b.object) || IsAncestor(*b.object, *a.object)) continue;
-                const float overlapX =
-                    std::min(a.rect.Right(), b.rect.Right()) - std::max(a.rect.x, b.rect.x);
-                const float overlapY =
-                    std::min(a.rect.Bottom(), b.rect.Bottom()) - std::max(a.rect.y, b.rect.y);
-                EXPECT_FALSE(overlapX > 0.5f && overlapY > 0.5f)
-                    << PathOf(*a.object) << " at " << Describe(a.rect) << " overlaps "
-                    << PathOf(*b.object) << " at " << Describe(b.rect);
+                EXPECT_FALSE(Visible(engine::Intersect(ShownPart(a), ShownPart(b))))
+                    << PathOf(*a.object) << " at " << Describe(ShownPart(a)) << " overlaps "
+                    << PathOf(*b.object) << " at " << Describe(ShownPart(b));
             }
+    }
+    std::vector<const engine::UiNode*> ShownControls(const engine::UiTree& tree) {
+        std::vector<const engine::UiNode*> controls;
+        for (const engine::UiNode& node : tree.nodes())
+            if (node.parent >= 0 && Interactive(*node.object) && Visible(ShownPart(node)))
+                controls.push_back(&node);
+        return controls;
     }
 
     // Every text shown under `root` with something to say, and every input field, is at least a
@@ -190,12 +201,11 @@ class PhoneLayoutTest : public WindowTest {
         return {left, top, right - left, bottom - top};
     }
 
-    // Every text shown under `root` is drawn inside its own box and over none of the shown
-    // controls beside it (a text behind a modal panel lies under the panel).
+    // Every text shown under `root` is drawn inside its own box (also where a scroll view has
+    // scrolled it out of sight), and what shows of it lies over none of the shown controls beside
+    // it (a text behind a modal panel lies under the panel).
     void ExpectTextInside(const engine::UiTree& tree, const SceneObject& root) {
-        std::vector<const engine::UiNode*> controls;
-        for (const engine::UiNode& node : tree.nodes())
-            if (node.parent >= 0 && Interactive(*node.object)) controls.push_back(&node);
+        const std::vector<const engine::UiNode*> controls = ShownControls(tree);
         for (const engine::UiNode& node : tree.nodes()) {
             if (node.object != &root && !IsAncestor(root, *node.object)) continue;
             const TextLabel* label = engine::EnabledComponentOf<TextLabel>(*node.object);
@@ -206,15 +216,12 @@ class PhoneLayoutTest : public WindowTest {
                         drawn.Right() <= box.Right() + 1 && drawn.Bottom() <= box.Bottom() + 1)
                 << PathOf(*node.object) << " \"" << label->PlainText() << "\" is drawn at "
                 << Describe(drawn) << ", out of its box " << Describe(box);
+            const ScreenRect seen = engine::Intersect(drawn, node.clip);
             for (const engine::UiNode* c : controls) {
                 if (c->object == node.object || IsAncestor(*c->object, *node.object)) continue;
-                const float overlapX =
-                    std::min(drawn.Right(), c->rect.Right()) - std::max(drawn.x, c->rect.x);
-                const float overlapY =
-                    std::min(drawn.Bottom(), c->rect.Bottom()) - std::max(drawn.y, c->rect.y);
-                EXPECT_FALSE(overlapX > 0.5f && overlapY > 0.5f)
-                    << PathOf(*node.object) << " drawn at " << Describe(drawn) << " runs onto "
-                    << PathOf(*c->object) << " at " << Describe(c->rect);
+                EXPECT_FALSE(Visible(engine::Intersect(seen, ShownPart(*c))))
+                    << PathOf(*node.object) << " drawn at " << Describe(seen) << " runs onto "
+                    << PathOf(*c->object) << " at " << Describe(ShownPart(*c));
             }
         }
     }
@@ -434,6 +441,114 @@ TEST_P(ScaledLayoutTest, IslandFitsEveryScreenAsItTurns) {
                     if (Object(panel).activeInScene()) ExpectTextInside(tree, Object(panel));
             }
         }
+    }
+}
+
+// The shop's and the gallery's texts are drawn as large as the text scale asks, and their lists
+// scroll where the screen cannot hold them: each purchase, skin and badge, scrolled into sight,
+// shows whole inside the list's viewport, clear of the panel's own buttons. As laid out, the lists
+// fit and nothing scrolls.
+TEST_P(ScaledLayoutTest, ShopAndGalleryListsReachTheFullTextScale) {
+    LoadIslandWithPanelsClosed();
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const char* name : {"Canvas/ShopCanvas", "Canvas/GaleryCanvas"}) {
+            SCOPED_TRACE(name);
+            SceneObject& panel = Object(name);
+            panel.SetActive(true);
+            ScrollView* view = panel.GetComponent<ScrollView>();
+            ASSERT_NE(view, nullptr);
+            const engine::UiTree tree = Layout();
+            for (const engine::UiNode& node : tree.nodes()) {
+                if (!IsAncestor(panel, *node.object) || !node.object->GetComponent<TextLabel>())
+                    continue;
+                const TextStyle* style = node.object->GetComponent<TextStyle>();
+                ASSERT_NE(style, nullptr) << PathOf(*node.object);
+                EXPECT_FLOAT_EQ(style->FontSizeFor(node.portrait), 32 * GetParam())
+                    << PathOf(*node.object);
+            }
+            if (GetParam() == 1.0f) {
+                EXPECT_FALSE(view->CanScroll());
+            }
+            for (std::size_t i = 0; i < panel.ChildCount(); ++i) {
+                SceneObject& item = panel.Child(i);
+                if (item.GetComponent<UiPinned>()) continue;
+                SCOPED_TRACE(item.name());
+                view->Reveal(item);
+                const engine::UiTree scrolled = Layout();
+                const auto node =
+                    std::find_if(scrolled.nodes().begin(), scrolled.nodes().end(),
+                                 [&](const engine::UiNode& n) { return n.object == &item; });
+                ASSERT_NE(node, scrolled.nodes().end());
+                EXPECT_EQ(ShownPart(*node), node->rect) << Describe(node->rect);
+                ExpectControlsFit(scrolled, 12);
+                ExpectTextInside(scrolled, panel);
+            }
+            panel.SetActive(false);
+        }
+    }
+}
+
+// With the text half as large again, a drag scrolls the shop's list and buys nothing, and a tap
+// on the purchase it brought into sight buys it.
+class LargeTextTest : public PhoneLayoutTest {
+  protected:
+    void SetUp() override {
+        setenv("QUIZWORLD_UI_TEXT_SCALE", "1.5", 1);
+        PhoneLayoutTest::SetUp();
+    }
+    void TearDown() override {
+        PhoneLayoutTest::TearDown();
+        unsetenv("QUIZWORLD_UI_TEXT_SCALE");
+    }
+};
+
+TEST_F(LargeTextTest, ADragScrollsTheShopAndATapStillBuys) {
+    LoadIslandWithPanelsClosed();
+    QuizManager& quiz = *SceneManager::ActiveScene().FindObjectOfType<QuizManager>();
+    // (On a portrait screen the four purchases are in sight at once.)
+    for (const ScreenSize size : {ScreenSize{1280, 720}, ScreenSize{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        quiz.coins = 1000;
+        const float time = quiz.timeInSeconds;
+        const std::int32_t health = quiz.currentHealthBarLevel;
+        Object("Canvas/ShopCanvas").SetActive(true);
+        Step();
+        SceneObject& timer = Object("Canvas/ShopCanvas/TimerButton");
+        const auto shown = [&] {
+            const engine::UiTree tree = Layout();
+            for (const engine::UiNode& node : tree.nodes())
+                if (node.object == &timer) return std::pair{ShownPart(node), node.rect};
+            return std::pair{ScreenRect{}, ScreenRect{}};
+        };
+        const auto [before, rect] = shown();
+        ASSERT_NE(before, rect) << "the timer's purchase is in sight already";
+        // From the middle of the first purchase, up by as much as the timer's lies out of
+        // sight, and a little more, a frame a step.
+        const engine::UiTree tree = Layout();
+        ASSERT_EQ(tree.scrollAreas().size(), 1u);
+        const Vector2 from = RectOf(tree, Object("Canvas/ShopCanvas/HealthButton")).Center();
+        const float up = rect.Bottom() - tree.scrollAreas()[0].viewport.Bottom() + 20;
+        PushMouse(SDL_MOUSEMOTION, from);
+        PushMouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= 5; ++i) {
+            PushMouse(SDL_MOUSEMOTION, from - Vector2{0, up * static_cast<float>(i) / 5});
+            Step();
+        }
+        PushMouse(SDL_MOUSEBUTTONUP, from - Vector2{0, up});
+        Step(2);
+        EXPECT_EQ(quiz.currentHealthBarLevel, health);
+        EXPECT_EQ(quiz.coins, 1000);
+        const auto [after, moved] = shown();
+        EXPECT_EQ(after, moved) << "the timer's purchase is still out of sight";
+
+        Click(moved.Center());
+        Step(2);
+        EXPECT_FLOAT_EQ(quiz.timeInSeconds, time + 10);
+        EXPECT_EQ(quiz.coins, 800);
+        Object("Canvas/ShopCanvas").SetActive(false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
 #include "platform/Types.h"
 
 // Where user-interface objects sit on the screen. A UI tree hangs under a root object that
@@ -130,6 +131,68 @@ class UiRect : public Component {
         return portrait && portraitPlacement ? *portraitPlacement : placement;
     }
 };
+
+// Shows what lies under its object through a viewport, a part of the object's own rectangle:
+// the children are laid out in the object's rectangle as anywhere else, then moved up (and left)
+// by the scroll offset, and only what of them lies inside the viewport is drawn and takes
+// presses. The offset runs from 0, everything where it was laid out, to as far as the children
+// reach past the viewport's bottom (right) edge, so children that fit do not scroll. A player
+// drags the children or turns the mouse wheel over them; a drag that scrolls does not press the
+// button it began on. A thin bar along the viewport's edge shows that there is more. A child
+// with a UiPinned keeps its place and is not clipped: a panel's title and its buttons along the
+// bottom.
+class ScrollView : public Component {
+  public:
+    ScrollView() = default;
+    explicit ScrollView(const UiPlacement& viewport,
+                        std::optional<UiPlacement> portraitViewport = std::nullopt)
+        : viewport(viewport), portraitViewport(portraitViewport) {}
+
+    // In the object's rectangle, as a child's placement is.
+    UiPlacement viewport = UiPlacement::Fill();
+    // Its viewport on a portrait screen; without one it keeps `viewport` there too.
+    std::optional<UiPlacement> portraitViewport;
+    bool horizontal = false, vertical = true;
+    Color indicatorColor{0.15f, 0.12f, 0.22f, 0.55f};
+
+    const UiPlacement& ViewportFor(bool portrait) const {
+        return portrait && portraitViewport ? *portraitViewport : viewport;
+    }
+
+    // How far the children are moved up (y) and left (x), in reference pixels.
+    Vector2 offset() const noexcept { return offset_; }
+    // The largest offset, as the last layout found it: (0, 0) until a window lays it out (a
+    // headless run never does, and nothing scrolls there).
+    Vector2 maxOffset() const noexcept { return maxOffset_; }
+    bool CanScroll() const noexcept { return maxOffset_.x > 0 || maxOffset_.y > 0; }
+    // Each kept between 0 and the largest offset, on the axes it scrolls along.
+    void ScrollTo(Vector2 offset) noexcept;
+    void ScrollBy(Vector2 delta) noexcept { ScrollTo(offset_ + delta); }
+    // Asks the next layout to scroll as little as brings `object` (under a child of this one
+    // that is not pinned) wholly into the viewport, as far as it fits: a press on a button out
+    // of sight scrolls it into sight first. The layout forgets the wish once it has looked.
+    void Reveal(const SceneObject& object);
+    const Ref<const SceneObject>& revealWish() const noexcept { return reveal_; }
+
+    // For the layout: the largest offset now, which the offset is kept within.
+    void SetMaxOffset(Vector2 maxOffset) noexcept;
+    void ForgetReveal() noexcept { reveal_.Reset(); }
+
+    // Shown again, it starts at the top.
+    void OnEnabled() override { offset_ = {}; }
+
+  private:
+    Vector2 offset_{};
+    Vector2 maxOffset_{};
+    Ref<const SceneObject> reveal_;
+};
+
+// Keeps a child of a ScrollView in place over it (see there).
+class UiPinned : public Component {};
+
+// The nearest scroll view that moves `object`: that of the nearest ancestor with an enabled
+// ScrollView whose child on the way down to `object` is not pinned; nullptr when none does.
+ScrollView* ScrollViewOf(const SceneObject& object) noexcept;
 
 enum class TextAlign {
     TopLeft,
