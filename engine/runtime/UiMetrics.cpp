@@ -37,6 +37,13 @@ std::optional<UiBox> SurfaceBox(const SceneObject& object) {
             placed && placed->enabled() ? placed->PlacementFor(box.portrait) : UiPlacement::Fill();
         const Vector3 s = o.transform().localScale();
         box.rect = placement.Resolve(box.rect, box.scale, {s.x, s.y});
+        // Moved by the scroll view it scrolls in, as the window moves it.
+        const ScrollView* view = o.parent()->GetComponent<ScrollView>();
+        const UiPinned* pinned = o.GetComponent<UiPinned>();
+        if (view && view->enabled() && !(pinned && pinned->enabled())) {
+            box.rect.x -= view->offset().x * box.scale;
+            box.rect.y -= view->offset().y * box.scale;
+        }
     }
     return box;
 }

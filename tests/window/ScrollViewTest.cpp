@@ -1,10 +1,12 @@
 #include <SDL.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "WindowTest.h"
 #include "engine/window/UiTree.h"
+#include "platform/UiMetrics.h"
 
 // A scroll view in the real window: a panel whose list is taller than its viewport, with a pinned
 // title and a pinned button under the list, driven by the mouse as a player would.
@@ -139,6 +141,10 @@ TEST_F(ScrollViewTest, OnlyWhatTheViewportShowsTakesPresses) {
     view->ScrollTo({0, 200});
     Step();
     EXPECT_EQ(HitAt(ItemRect(3).Center()).button, item3.GetComponent<Button>());
+    // Where game code finds it too.
+    const std::optional<UiBox> box = LaidOutBox(item3);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->rect.y * box->scale, ItemRect(3).y, 0.01);
     Click(ItemRect(3).Center());
     Step(2);
     EXPECT_EQ(presses[3], 1);
