@@ -155,8 +155,10 @@ void BuildGamePanel(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& sc
     }
     // After the options, so it rises over them.
     screen.coinRise = &MakeLabel(options, "CoinRise", "", l.coinRise, kit.art);
-    // After the sound view, so it sizes the view to the caption that view has set.
-    QuestionViewFit& fit = panel.AddComponent<QuestionViewFit>();
+    // After the sound view, so in the late step it sizes the view to the caption that view has
+    // just set; on the quiz panel, which is shown before the question view opens, so it runs in
+    // the frame that opens it too.
+    QuestionViewFit& fit = quizPanel.AddComponent<QuestionViewFit>();
     fit.question = *screen.questionText;
     fit.media = media;
     fit.sound = audio;

@@ -6,6 +6,8 @@
 #include "QuizSceneFixture.h"
 #include "data/SaveKeys.h"
 #include "economy/LevelLocks.h"
+#include "engine/runtime/Runtime.h"
+#include "platform/UiMetrics.h"
 #include "quiz/AnswerFeedback.h"
 #include "quiz/GameSummary.h"
 #include "quiz/SoundQuestionView.h"
@@ -155,6 +157,69 @@ TEST_F(QuizFeedbackTest, CaptionsStayHiddenWithTheSettingOff) {
     Step();
     ASSERT_TRUE(Shown(kSound));
     EXPECT_FALSE(Shown(std::string(kSound) + "/Caption"));
+}
+
+// A question and a caption longer than the question view holds, on either screen: the question
+// takes the lines it needs, clear of the options and at no less than the text floor; the caption
+// is drawn smaller and, when even that is not enough, cut short at a word; the next question
+// gets the layout's own boxes and the caption its words back.
+TEST_F(QuizFeedbackTest, TheQuestionViewMakesRoomForLongTextsWithoutReachingTheOptions) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "lots of words ";
+    words += "end";
+    auto category = std::make_shared<QuizDataScriptable>(*TextCategory("First", 2));
+    Question& sound = category->questions[0];
+    sound.questionType = QuestionType::AUDIO;
+    sound.audioClip = MakeClip("owl.wav", 2.0f);
+    sound.questionInfo = "Listen to this, and then choose which of the four answers below is right";
+    sound.caption = words;
+    category->questions[1].questionInfo = words.substr(0, 200);
+    LoadIsland({category, TextCategory("Second", 2), TextCategory("Third", 2)});
+    const std::string view = kGamePanel;
+    const SceneObject& question = Object(view + "/QuestionText");
+    const SceneObject& caption = Object(std::string(kSound) + "/Caption");
+    // The layout's own box and size of the question, on either screen.
+    const UiRect& rect = *question.GetComponent<UiRect>();
+    const UiPlacement designed[] = {rect.PlacementFor(false), rect.PlacementFor(true)};
+    const TextStyle& style = *question.GetComponent<TextStyle>();
+    const float designedSize[] = {style.FontSizeFor(false), style.FontSizeFor(true)};
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        engine::Runtime::Get().SetUiSurface(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        StartLevel(1);
+        // The level's first question is either; each is checked once it shows.
+        for (int shown = 0; shown < 2; ++shown) {
+            const Question q = manager().selectedQuestion();
+            SCOPED_TRACE(q.questionInfo);
+            const float optionsTop = LaidOutBox(Object(view + "/Options"))->rect.y;
+            const std::optional<TextFit> fit = MeasureText(question, Text(view + "/QuestionText"));
+            ASSERT_TRUE(fit);
+            EXPECT_TRUE(fit->fits());
+            EXPECT_LE(LaidOutBox(question)->rect.Bottom(), optionsTop + 0.5f);
+            EXPECT_GE(style.FontSizeFor(portrait), 32);
+            if (q.questionType == QuestionType::AUDIO) {
+                const std::string cut = Text(std::string(kSound) + "/Caption");
+                EXPECT_TRUE(cut.ends_with("\xE2\x80\xA6")) << cut;
+                EXPECT_EQ(words.substr(0, cut.size() - 3), cut.substr(0, cut.size() - 3));
+                EXPECT_TRUE(MeasureText(caption, cut)->fits()) << cut;
+                EXPECT_LE(LaidOutBox(caption)->rect.Bottom(), optionsTop + 0.5f);
+                EXPECT_GE(caption.GetComponent<TextStyle>()->FontSizeFor(portrait), 32);
+            }
+            AnswerCorrectly();
+            WaitForNextQuestion();
+        }
+        // A short question after them is set in the layout's own box and size.
+        ui().SetQuestion(TextCategory("Short", 1)->questions[0]);
+        Step();
+        const UiPlacement& place = rect.PlacementFor(portrait);
+        EXPECT_EQ(place.offsetMin.y, designed[portrait].offsetMin.y);
+        EXPECT_EQ(place.offsetMax.y, designed[portrait].offsetMax.y);
+        EXPECT_EQ(place.anchorMax.y, designed[portrait].anchorMax.y);
+        EXPECT_EQ(style.FontSizeFor(portrait), designedSize[portrait]);
+        ASSERT_TRUE(Shown(kGameCompletePanel));
+        Press(std::string(kGameCompletePanel) + "/CloseButton");
+        OpenQuizPanel();
+    }
 }
 
 // Six wrong answers: the review pages through them four at a time, and each end panel opens on
