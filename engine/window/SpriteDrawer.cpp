@@ -90,9 +90,10 @@ Vector3 Abs(Vector3 v) {
 // may take them, are not all beyond one side of the view. What lies beyond is clipped away, so
 // leaving it out draws the same picture without shading its vertices.
 bool MayShow(const SpriteQuad& quad, const WorldView& view, float bendReach) {
+    if (!quad.foliage) return view.MayShow(quad.corners);
     Vector3 lo = quad.corners[0], hi = quad.corners[0];
     for (int k = 0; k < 4; ++k) {
-        const float reach = quad.foliage && k >= 2 ? bendReach : 0;
+        const float reach = k >= 2 ? bendReach : 0;
         const Vector3 c = quad.corners[k];
         lo = {std::min(lo.x, c.x - reach), std::min(lo.y, c.y - reach),
               std::min(lo.z, c.z - reach)};

@@ -90,11 +90,18 @@ std::optional<Vector2> WorldView::ToScreen(Vector3 point) const {
 }
 
 bool WorldView::MayShow(Vector3 lo, Vector3 hi) const {
-    // Per side of the clip volume (x, y, z against ±w), whether every corner lies beyond it.
+    Vector3 corners[8];
+    for (int corner = 0; corner < 8; ++corner)
+        corners[corner] = {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                           corner & 4 ? hi.z : lo.z};
+    return MayShow(corners);
+}
+
+bool WorldView::MayShow(std::span<const Vector3> points) const {
+    // Per side of the clip volume (x, y, z against ±w), whether every point lies beyond it.
     bool beyond[6] = {true, true, true, true, true, true};
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector4 c = viewProjection_.Transform(
-            {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+    for (const Vector3& point : points) {
+        const Vector4 c = viewProjection_.Transform(point);
         const float axes[3] = {c.x, c.y, c.z};
         for (int a = 0; a < 3; ++a) {
             beyond[2 * a] = beyond[2 * a] && axes[a] < -c.w;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "platform/Camera.h"
 #include "platform/Scene.h"
@@ -47,6 +48,8 @@ class WorldView {
     // False when the box from `lo` to `hi` lies wholly outside the view (beyond one side of it,
     // or of the depth range); true when it may show.
     bool MayShow(Vector3 lo, Vector3 hi) const;
+    // The same for what lies within the hull of `points`.
+    bool MayShow(std::span<const Vector3> points) const;
 
     static constexpr float kNear = 0.1f, kFar = 600.0f;
 

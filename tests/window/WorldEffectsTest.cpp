@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowTest.h"
@@ -29,6 +30,12 @@ class WorldEffectsTest : public WindowTest {
             for (int x = 0; x < a.width; x += 2)
                 changed += !Near(a.At(x, y), b.At(x, y), tolerance);
         return changed;
+    }
+    // An orthographic camera ten units in front of the origin, looking at it, four units high.
+    static void AddEye(Scene& s) {
+        auto& eye = s.CreateObject("Eye");
+        eye.transform().SetPosition({0, 0, -10});
+        eye.AddComponent<Camera>().SetOrthographicSize(2);
     }
 };
 
@@ -102,6 +109,60 @@ TEST_F(WorldEffectsTest, FoliageBendsAwayFromTheActorFromItsRootUp) {
     EXPECT_NEAR(columnOfGreen(bent, bottom), columnOfGreen(upright, bottom), 12);
 }
 
+// Sprites are left out of a picture only when nothing of them can show: one that reaches just
+// into the view at its left edge is drawn, and so is a plant standing just outside it whose top
+// the actor pushes into it.
+TEST_F(WorldEffectsTest, SpritesReachingIntoTheViewAreDrawn) {
+    const Color kRed{0.9f, 0.1f, 0.1f, 1}, kGreen{0.1f, 0.8f, 0.2f, 1};
+    SpriteRenderer* box = nullptr;
+    SpriteRenderer* plant = nullptr;
+    LoadScene([&](Scene& s) {
+        AddEye(s);
+        // A plain sprite of `colour`, `size` units, its pivot at `pivot`.
+        auto plain = [&](const char* name, Color colour, Vector2 size, Vector2 pivot) {
+            auto& object = s.CreateObject(name);
+            auto& renderer = object.AddComponent<SpriteRenderer>();
+            renderer.SetColor(colour);
+            SpriteLook& look = object.AddComponent<SpriteLook>();
+            look.plainSize = size;
+            look.pivot = pivot;
+            return std::pair<SpriteRenderer*, SpriteLook*>{&renderer, &look};
+        };
+        box = plain("Box", kRed, {1, 1}, {0.5f, 0.5f}).first;
+        auto [renderer, look] = plain("Plant", kGreen, {0.4f, 2}, {0.5f, 0});
+        plant = renderer;
+        look->foliage = true;
+    });
+    Clock::SetTimeScale(0);
+    ShaderGlobals::SetFloat("_InteractionStrength", 0);
+    Step(1);
+    const engine::FrameImage first = Capture();
+    // The view's left edge in world x, from its height of four units.
+    const float edge = -2.0f * static_cast<float>(first.width) / static_cast<float>(first.height);
+    const float pixelsPerUnit = static_cast<float>(first.height) / 4;
+    // The box's right fifth lies in view, below the middle; the plant's right side stands 0.3
+    // units left of the view, above the middle.
+    box->transform().SetPosition({edge - 0.3f, -1, 0});
+    plant->transform().SetPosition({edge - 0.5f, -0.5f, 0});
+    auto shows = [&](const engine::FrameImage& image, float worldY, Color colour) {
+        const int y = static_cast<int>(image.height / 2 - worldY * pixelsPerUnit);
+        return Near(image.At(2, y), colour, 0.05f);
+    };
+    Step(1);
+    const engine::FrameImage upright = Capture();
+    EXPECT_TRUE(shows(upright, -1, kRed));
+    EXPECT_FALSE(shows(upright, 1.0f, kGreen));
+    // Pushed from its left, the plant's top leans about half a unit into the view.
+    ShaderGlobals::SetVector("_ActorPosition", {edge - 1.0f, 0, 0, 0});
+    ShaderGlobals::SetFloat("_InteractionRadius", 2);
+    ShaderGlobals::SetFloat("_InteractionStrength", 50);
+    Step(1);
+    const engine::FrameImage pushed = Capture();
+    ShaderGlobals::SetFloat("_InteractionStrength", 0);
+    Clock::SetTimeScale(1);
+    EXPECT_TRUE(shows(pushed, 1.0f, kGreen));
+}
+
 // A sprite switched to another picture shows it, also when its new asset takes the address of
 // one that was freed.
 TEST_F(WorldEffectsTest, ASpriteShowsThePictureOfItsCurrentAsset) {
@@ -119,9 +180,7 @@ TEST_F(WorldEffectsTest, ASpriteShowsThePictureOfItsCurrentAsset) {
     const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
     SpriteRenderer* renderer = nullptr;
     LoadScene([&](Scene& s) {
-        auto& eye = s.CreateObject("Eye");
-        eye.transform().SetPosition({0, 0, -10});
-        eye.AddComponent<Camera>().SetOrthographicSize(2);
+        AddEye(s);
         auto& thing = s.CreateObject("Thing");
         renderer = &thing.AddComponent<SpriteRenderer>();
         SpriteLook& look = thing.AddComponent<SpriteLook>();
