@@ -63,10 +63,12 @@ struct Kit {
     const Art& art;
 };
 
-// A notice panel with its one line of text.
+// A notice panel with its one line of text. It lies over the shop's buttons for a moment and
+// takes none of their presses.
 SceneObject& Notice(SceneObject& canvas, const Kit& kit, std::string name, std::string text) {
     SceneObject& notice = MakePanel(canvas, std::move(name), true, kit.layout.notice, kit.art);
     MakeLabel(notice, "Text", std::move(text), kit.layout.noticeText, kit.art);
+    notice.AddComponent<UiPassThrough>();
     return notice;
 }
 
@@ -109,9 +111,10 @@ BadgeManager& BuildBadges(Scene& scene, SceneObject& canvas, const Kit& kit) {
         badge.SetActive(false);
         manager.*p.field = badge;
     }
-    // The notice of a badge just earned, over any panel.
+    // The notice of a badge just earned, over any panel; a press on it reaches what it covers.
     BadgeToast& toast = object.AddComponent<BadgeToast>();
     SceneObject& panel = MakePanel(canvas, "BadgeToast", false, kit.layout.badgeToast, kit.art);
+    panel.AddComponent<UiPassThrough>();
     toast.toast = panel;
     toast.text = MakeLabel(panel, "Text", "", kit.layout.badgeToastText, kit.art);
     manager.toast = toast;

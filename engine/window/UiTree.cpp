@@ -17,6 +17,8 @@ bool Pinned(const SceneObject& object) {
 }
 
 bool TakesPointer(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (EnabledComponentOf<UiPassThrough>(*o)) return false;
     if (EnabledComponentOf<Button>(object) || EnabledComponentOf<InputField>(object)) return true;
     const Image* image = EnabledComponentOf<Image>(object);
     return image && image->color().a > 0 && image->fillAmount() > 0;

@@ -96,6 +96,14 @@ const ClickCase kClickCases[] = {
      },
      {0, 0},
      1},
+    {"underANoticeThatLetsPressesThrough",
+     [](SceneObject& canvas, SceneObject&) {
+         SceneObject& notice = AddBox(canvas, "Notice", kButtonBox, Color::Black());
+         notice.AddComponent<UiPassThrough>();
+         AddBox(notice, "Picture", UiPlacement::Fill(), Color::White());
+     },
+     {0, 0},
+     1},
     {"underAHiddenPanel",
      [](SceneObject& canvas, SceneObject&) {
          AddBox(canvas, "Panel", UiPlacement::Fill(), Color::Black()).SetActive(false);

@@ -91,6 +91,10 @@ class UiModal : public Component {
 // button, the coins, short notices).
 class UiAboveModal : public Component {};
 
+// Lets presses through its object and its children to what lies under them: a short notice that
+// reads over the controls takes none of their presses.
+class UiPassThrough : public Component {};
+
 // Whether a shown modal panel that `object` is not on stands in front of it (see UiModal): its
 // buttons take no press and an on-screen joystick on it takes no drag.
 bool BehindModal(const SceneObject& object) noexcept;
