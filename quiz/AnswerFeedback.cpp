@@ -92,10 +92,12 @@ void AnswerFeedback::ShowMarks() {
     const std::size_t count = std::min(marks.size(), ui.options.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Ref<TextLabel>& mark = marks[i];
-        const Button* option = ui.options[i].get();
-        const Image* image = option ? option->GetComponent<Image>() : nullptr;
         const char* sign = nullptr;
-        if (answerMarks_ && image && ui.answered()) {
+        // The option's colour tells the mark; there is none to show while the marks are off or
+        // the question is open.
+        const Button* option = answerMarks_ && ui.answered() ? ui.options[i].get() : nullptr;
+        const Image* image = option ? option->GetComponent<Image>() : nullptr;
+        if (image) {
             if (image->color() == ui.wrongCol)
                 sign = kCross;
             else if (option->name() == correct && image->color() != ui.normalCol)

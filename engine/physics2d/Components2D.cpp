@@ -83,6 +83,18 @@ int Body2D::Cast(Vector2 direction, const ContactFilter2D& filter, std::span<Cas
     return World2D::Get().Cast(*this, direction, filter, hits, distance);
 }
 
+namespace {
+std::uint64_t shapeChanges = 0;
+}  // namespace
+
+std::uint64_t engine::Collider2DShapeChanges() noexcept {
+    return shapeChanges;
+}
+
+void Collider2D::ShapeChanged() noexcept {
+    ++shapeChanges;
+}
+
 Collider2D::~Collider2D() {
     if (World2D* world = World2D::Current()) world->RemoveCollider(*this);
 }

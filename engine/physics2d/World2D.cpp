@@ -223,6 +223,7 @@ void World2D::SetGravity(Vector2 gravity) {
 void World2D::SetPlane(Plane2D plane) {
     if (plane_ == plane) return;
     plane_ = plane;
+    ++settings_;
     for (auto& b : bodies_) b->seen = false;
     for (auto& c : colliders_) c->seen = false;
     ApplyGravity();
@@ -269,7 +270,8 @@ Vector2 World2D::ToPlane(Vector3 world) const {
 void World2D::AddBody(Body2D& body) {
     if (bodies_.Find(body)) return;
     ++bodyChanges_;
-    bodies_.Add(body);
+    ++registrations_;
+    bodies_.Add(body, moved_.Follow(body.transform()));
     bodyObjects_.Add(body.sceneObject());
 }
 
@@ -279,8 +281,9 @@ void World2D::RemoveBody(Body2D& body) {
     Detach(*entry);
     if (entry->body) world_.DestroyBody(entry->body);
     ++bodyChanges_;
+    ++registrations_;
     bodyObjects_.Remove(body.sceneObject());
-    bodies_.Erase(*entry);
+    moved_.Unfollow(bodies_.Erase(*entry));
 }
 
 // The body's colliders fall back to static until the next step finds their new owner.
@@ -294,7 +297,9 @@ void World2D::Detach(BodyEntry& owner) {
 }
 
 void World2D::AddCollider(Collider2D& collider) {
-    colliders_.Add(collider);
+    if (colliders_.Find(collider)) return;
+    ++registrations_;
+    colliders_.Add(collider, moved_.Follow(collider.transform()));
 }
 
 void World2D::RemoveCollider(Collider2D& collider) {
@@ -303,7 +308,10 @@ void World2D::RemoveCollider(Collider2D& collider) {
     contacts_.Forget(collider);
     DestroyFixtures(*entry);
     if (entry->ownBody) world_.DestroyBody(entry->ownBody);
-    colliders_.Erase(*entry);
+    ++registrations_;
+    std::erase(triggers_, entry);
+    std::erase(owned_, entry);
+    moved_.Unfollow(colliders_.Erase(*entry));
 }
 
 void World2D::BodySettingsChanged(Body2D& body) {
@@ -353,9 +361,32 @@ World2D::BodyEntry* World2D::OwnerOf(const Collider2D& collider) const {
     return nullptr;
 }
 
+World2D::Changes World2D::ChangesNow() const noexcept {
+    Runtime* runtime = Runtime::Current();
+    return {Collider2DShapeChanges(), LayerChanges(),
+            runtime ? runtime->scenes().destroyRequests() : 0, registrations_, settings_};
+}
+
 void World2D::Prepare() {
-    for (auto& b : bodies_) PrepareBody(*b);
-    for (auto& c : colliders_) PrepareCollider(*c);
+    // Before each step and each cast: mostly with only the player moved since the last time.
+    if (prepared_ && ChangesNow() == preparedAt_) {
+        if (!marks_.TakeFrom(moved_)) return;
+        bodies_.ForEachMarked(marks_, [this](BodyEntry& b) { PrepareBody(b); });
+        colliders_.ForEachMarked(marks_, [this](ColliderEntry& c) { PrepareCollider(c); });
+        marks_.Clear();
+    } else {
+        moved_.Take([](std::uint32_t) {});  // all of them are looked at
+        for (auto& b : bodies_) PrepareBody(*b);
+        for (auto& c : colliders_) PrepareCollider(*c);
+        triggers_.clear();
+        owned_.clear();
+        for (auto& c : colliders_) {
+            if (c->key.trigger) triggers_.push_back(c.get());
+            if (c->owner) owned_.push_back(c.get());
+        }
+    }
+    preparedAt_ = ChangesNow();
+    prepared_ = true;
 }
 
 void World2D::PrepareBody(BodyEntry& entry) {
@@ -451,6 +482,7 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
             entry.seen = false;
         }
         BuildFixtures(entry);
+        if (!owner) KeepBounds(entry);
     }
     if (owner) return;
     const std::uint64_t revision = object.transform().poseRevision();
@@ -464,6 +496,7 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
     if (!Finite(position, rotation)) return;
     const Pose pose = PoseOf(object);
     entry.ownBody->SetTransform(ToB2(pose.p), pose.angle);
+    KeepBounds(entry);
     entry.seenPosition = position;
     entry.seenRotation = rotation;
     entry.seenRevision = revision;
@@ -566,17 +599,37 @@ void World2D::WriteBack() {
     }
 }
 
+void World2D::KeepBounds(ColliderEntry& entry) {
+    if (entry.fixtures.empty()) return;
+    b2AABB bounds = AabbOf(*entry.fixtures[0]);
+    for (const b2Fixture* f : entry.fixtures) bounds.Combine(AabbOf(*f));
+    const b2Vec2 grow(2 * kTouchTolerance, 2 * kTouchTolerance);
+    entry.bounds.lowerBound = bounds.lowerBound - grow;
+    entry.bounds.upperBound = bounds.upperBound + grow;
+}
+
 void World2D::FindTriggerContacts() {
     contacts_.Begin();
-    for (const auto& trigger : colliders_) {
-        if (!trigger->key.trigger || !TakesPart(*trigger->component)) continue;
+    // A trigger that stands still meets only what moves with a body: where nothing does, its
+    // contacts are not looked for.
+    moverBounds_.clear();
+    for (const ColliderEntry* c : owned_)
+        for (const b2Fixture* f : c->fixtures) moverBounds_.push_back(AabbOf(*f));
+    auto nearMover = [&](const b2AABB& bounds) {
+        for (const b2AABB& m : moverBounds_)
+            if (b2TestOverlap(bounds, m)) return true;
+        return false;
+    };
+    for (ColliderEntry* trigger : triggers_) {
+        if (!trigger->owner && !nearMover(trigger->bounds)) continue;
+        if (!TakesPart(*trigger->component)) continue;
         for (b2Fixture* f : trigger->fixtures) {
             CollectFixtures collect(queryScratch_);
             world_.QueryAABB(&collect, AabbOf(*f));
             for (b2Fixture* g : queryScratch_) {
                 const auto* other =
                     reinterpret_cast<const ColliderEntry*>(g->GetUserData().pointer);
-                if (!other || other == trigger.get() || other->body() == trigger->body()) continue;
+                if (!other || other == trigger || other->body() == trigger->body()) continue;
                 // As with solid contacts, at least one of the two has to move with a body.
                 if (!trigger->owner && !other->owner) continue;
                 if (!TakesPart(*other->component) || !LayersCollide(trigger->layer, other->layer))

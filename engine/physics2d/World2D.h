@@ -12,6 +12,7 @@
 #include "engine/physics/Entries.h"
 #include "engine/physics/TriggerContacts.h"
 #include "engine/runtime/FrameSystem.h"
+#include "engine/runtime/MovedTransforms.h"
 #include "platform/Physics2D.h"
 
 // The 2D world behind Body2D and the colliders, on Box2D. Components register while they are
@@ -19,6 +20,9 @@
 // with the scene: new and changed shapes, bodies moved by the game. Trigger contacts are worked
 // out by the world itself, as Box2D reports none between kinematic and static bodies.
 namespace qw::engine {
+
+// Grows with every change of any 2D collider's settings.
+std::uint64_t Collider2DShapeChanges() noexcept;
 
 class World2D final : public FrameSystem {
   public:
@@ -93,6 +97,8 @@ class World2D final : public FrameSystem {
     };
     struct ColliderEntry {
         Collider2D* component;
+        // Of a static trigger's fixtures where they stand, grown by the touch tolerance.
+        b2AABB bounds{};
         BodyEntry* owner = nullptr;  // null: static, on its own Box2D body
         b2Body* ownBody = nullptr;   // the static body of an unattached collider
         std::vector<b2Fixture*> fixtures;
@@ -120,6 +126,13 @@ class World2D final : public FrameSystem {
     Pose PoseOf(const SceneObject& object) const;
     Vector2 ScaleOf(const SceneObject& object) const;
     BodyEntry* OwnerOf(const Collider2D& collider) const;
+    // Besides the moves of transforms, what Prepare reads changes only with these; while they
+    // stay, it looks only at the colliders and bodies on transforms that moved.
+    struct Changes {
+        std::uint64_t shapes = 0, layers = 0, destroys = 0, registrations = 0, settings = 0;
+        bool operator==(const Changes&) const = default;
+    };
+    Changes ChangesNow() const noexcept;
     // Brings Box2D in line with the scene.
     void Prepare();
     void PrepareBody(BodyEntry& entry);
@@ -127,6 +140,8 @@ class World2D final : public FrameSystem {
     ShapeKey KeyOf(const ColliderEntry& entry, BodyEntry* owner) const;
     void BuildFixtures(ColliderEntry& entry);
     void DestroyFixtures(ColliderEntry& entry);
+    // Notes a static collider's bounds where it stands now.
+    void KeepBounds(ColliderEntry& entry);
     void Detach(BodyEntry& owner);
     void WriteBack();
     void FindTriggerContacts();
@@ -146,6 +161,17 @@ class World2D final : public FrameSystem {
     std::vector<CastHit2D> castScratch_;
     std::vector<const ColliderEntry*> castTargets_;
     std::vector<b2Fixture*> queryScratch_;
+    std::uint64_t registrations_ = 0;  // bodies and colliders added or removed
+    std::uint64_t settings_ = 0;       // plane changes
+    bool prepared_ = false;
+    Changes preparedAt_;
+    MovedTransforms moved_;  // the transforms of the registered bodies and colliders
+    MovedMarks marks_;
+    // Known after each full Prepare, in the order the colliders registered: the triggers, and
+    // the colliders that move with a body.
+    std::vector<ColliderEntry*> triggers_;
+    std::vector<ColliderEntry*> owned_;
+    std::vector<b2AABB> moverBounds_;
 };
 
 }  // namespace qw::engine

@@ -8,7 +8,6 @@
 
 #include "engine/physics/Finite.h"
 #include "engine/physics3d/ShownTerrains.h"
-#include "engine/runtime/PoseRevisions.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/SceneObject.h"
 
@@ -107,7 +106,7 @@ void World3D::AddBody(Body3D& body) {
     if (bodies_.Find(body)) return;
     ++registrations_;
     const Vector3 velocity = body.velocity();  // the component's own, while it has no entry
-    bodies_.Add(body).velocity = velocity;
+    bodies_.Add(body, moved_.Follow(body.transform())).velocity = velocity;
     bodyObjects_.Add(body.sceneObject());
 }
 
@@ -125,12 +124,12 @@ void World3D::RemoveBody(Body3D& body) {
         part->keyHolds = false;
     }
     bodyObjects_.Remove(body.sceneObject());
-    bodies_.Erase(*entry);
+    moved_.Unfollow(bodies_.Erase(*entry));
 }
 
 void World3D::AddCollider(Collider3D& collider) {
     ++registrations_;
-    colliders_.Add(collider);
+    if (!colliders_.Find(collider)) colliders_.Add(collider, moved_.Follow(collider.transform()));
     if (collider.shape() == Shape3D::Terrain &&
         std::find(terrains_.begin(), terrains_.end(), &collider) == terrains_.end())
         terrains_.push_back(static_cast<const TerrainCollider3D*>(&collider));
@@ -154,7 +153,9 @@ void World3D::RemoveCollider(Collider3D& collider) {
         body->stale = true;
     }
     RemoveFromWorld(*entry);
-    colliders_.Erase(*entry);
+    std::erase(triggers_, entry);
+    std::erase(movers_, entry);
+    moved_.Unfollow(colliders_.Erase(*entry));
 }
 
 void World3D::RemoveFromWorld(ColliderEntry& entry) {
@@ -282,25 +283,35 @@ void World3D::BuildShape(ColliderEntry& entry) {
 
 World3D::Changes World3D::ChangesNow() const noexcept {
     Runtime* runtime = Runtime::Current();
-    return {LatestPoseRevision(), ColliderShapeChanges(),
-            runtime ? runtime->scenes().destroyRequests() : 0, registrations_};
+    return {ColliderShapeChanges(), runtime ? runtime->scenes().destroyRequests() : 0,
+            registrations_};
 }
 
 void World3D::Prepare() {
-    // Twice a frame or more (the step, the game's rays): mostly with nothing moved in between.
-    if (prepared_ && ChangesNow() == preparedAt_) return;
-    for (auto& c : colliders_) PrepareCollider(*c);
-    for (auto& b : bodies_) PrepareBody(*b);
+    // Twice a frame or more (the step, the game's rays): mostly with nothing or only the player
+    // moved in between.
+    if (prepared_ && ChangesNow() == preparedAt_) {
+        if (!marks_.TakeFrom(moved_)) return;
+        partsChanged_ = false;
+        colliders_.ForEachMarked(marks_, [this](ColliderEntry& c) { PrepareCollider(c); });
+        if (partsChanged_) {
+            for (auto& b : bodies_) PrepareBody(*b);
+        } else {
+            bodies_.ForEachMarked(marks_, [this](BodyEntry& b) { SyncBodyPose(b); });
+        }
+        marks_.Clear();
+    } else {
+        moved_.Take([](std::uint32_t) {});  // all of them are looked at
+        for (auto& c : colliders_) PrepareCollider(*c);
+        for (auto& b : bodies_) PrepareBody(*b);
+        triggers_.clear();
+        movers_.clear();
+        for (auto& c : colliders_) {
+            if (c->key.trigger) triggers_.push_back(c.get());
+            if (!c->owner && c->movesWithBody) movers_.push_back(c.get());
+        }
+    }
     retired_.clear();
-    MarkPrepared();
-}
-
-void World3D::MarkPrepared() {
-    // A transform whose world values were not read would change without a new revision. Those of
-    // bodies and of colliders with an object of their own were; a collider without one may be
-    // on an object nothing read.
-    for (auto& c : colliders_)
-        if (!c->object) c->component->transform().poseRevision();
     preparedAt_ = ChangesNow();
     prepared_ = true;
 }
@@ -322,10 +333,13 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
     const ShapeKey& key = entry.key;
     if (IsPart(entry)) {
         RemoveFromWorld(entry);
-        entry.owner = BodyOn(entry.component->sceneObject());
+        BodyEntry* owner = BodyOn(entry.component->sceneObject());
+        partsChanged_ = partsChanged_ || rebuild || owner != entry.owner;
+        entry.owner = owner;
         if (rebuild) BuildShape(entry);
         return;
     }
+    partsChanged_ = partsChanged_ || entry.owner;
     entry.owner = nullptr;
     entry.movesWithBody = BodyOn(entry.component->sceneObject()) != nullptr;
     if (rebuild || !entry.object) {
@@ -343,8 +357,8 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
         entry.object = std::move(object);
         boxesKnown_ = false;
         PlaceObject(entry);
-        world_.addCollisionObject(entry.object.get(), key.trigger ? kTriggers : kSolids,
-                                  key.trigger ? 0 : kBodies);
+        world_.AddStaticObject(*entry.object, key.trigger ? kTriggers : kSolids,
+                               key.trigger ? 0 : kBodies);
         entry.seen = false;
     }
     SyncPose(entry);
@@ -355,6 +369,7 @@ void World3D::PlaceObject(ColliderEntry& entry) {
     object.setWorldTransform(PoseOf(entry.component->transform()) *
                              btTransform(btQuaternion::getIdentity(), entry.offset));
     object.getCollisionShape()->getAabb(object.getWorldTransform(), entry.aabbLow, entry.aabbHigh);
+    if (boxesKnown_ && entry.box >= 0) boxes_[entry.box] = {entry.aabbLow, entry.aabbHigh};
 }
 
 void World3D::SyncPose(ColliderEntry& entry) {
@@ -392,6 +407,11 @@ void World3D::PrepareBody(BodyEntry& entry) {
         entry.partKeys = keysScratch_;
         BuildCompound(entry);
     }
+    SyncBodyPose(entry);
+}
+
+void World3D::SyncBodyPose(BodyEntry& entry) {
+    if (!entry.body) return;
     const Transform& t = entry.component->transform();
     const std::uint64_t revision = t.poseRevision();
     if (entry.seen && revision == entry.seenRevision) return;
@@ -456,14 +476,13 @@ void World3D::PhysicsStep(float dt) {
     Prepare();
     world_.stepSimulation(dt, 0);
     WriteBack(dt);
-    // Volumes on moved objects follow before their contacts are looked for (SyncPose brings
-    // their bounds along); the bodies' bounds follow where the step left them.
-    for (auto& c : colliders_) SyncPose(*c);
-    const auto& objects = world_.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i)
-        if (objects[i]->getUserIndex() == kBodyObject) world_.updateSingleAabb(objects[i]);
-    // Recorded before the trigger hooks, which may change anything.
-    MarkPrepared();
+    // Volumes on the objects the bodies moved follow before their contacts are looked for
+    // (SyncPose brings their bounds along); the bodies' bounds follow where the step left them.
+    if (marks_.TakeFrom(moved_)) {
+        colliders_.ForEachMarked(marks_, [this](ColliderEntry& c) { SyncPose(c); });
+        marks_.Clear();
+    }
+    for (btRigidBody* body : world_.BodiesInOrder()) world_.updateSingleAabb(body);
     FindTriggerContacts();
 
     std::vector<TriggerEvent<Collider3D>> events;
@@ -592,10 +611,26 @@ class RayProbe final : public btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+bool World3D::NearMover(const btVector3& low, const btVector3& high) const {
+    // As Bullet's broadphase finds the candidates: bounds that touch count.
+    auto meets = [&](const btCollisionObject& object) {
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        return proxy && TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax);
+    };
+    const auto& bodies = world_.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i)
+        if (meets(*bodies[i])) return true;
+    for (const ColliderEntry* c : movers_)
+        if (c->object && meets(*c->object)) return true;
+    return false;
+}
+
 void World3D::FindTriggerContacts() {
     contacts_.Begin();
-    for (const auto& trigger : colliders_) {
-        if (!trigger->key.trigger || !trigger->object || !TakesPart(*trigger->component)) continue;
+    for (ColliderEntry* trigger : triggers_) {
+        if (!trigger->object || !TakesPart(*trigger->component)) continue;
+        // A volume that stands still meets only what moves with a body.
+        if (!trigger->movesWithBody && !NearMover(trigger->aabbLow, trigger->aabbHigh)) continue;
         TriggerProbe probe(*this, *trigger, touching_);
         world_.contactTest(trigger->object.get(), probe);
         for (Collider3D* other : touching_) contacts_.Add(*trigger->component, *other);

@@ -12,7 +12,9 @@
 #include "engine/physics/Entries.h"
 #include "engine/physics/TriggerContacts.h"
 #include "engine/physics3d/BulletMemory.h"
+#include "engine/physics3d/DynamicsWorld.h"
 #include "engine/runtime/FrameSystem.h"
+#include "engine/runtime/MovedTransforms.h"
 #include "platform/Physics3D.h"
 
 // The 3D world behind Body3D and the colliders, on Bullet. Components register while they are
@@ -122,18 +124,20 @@ class World3D final : public FrameSystem {
     bool IsPart(const ColliderEntry& entry) const;
     ShapeKey KeyOf(const Collider3D& collider) const;
     void BuildShape(ColliderEntry& entry);
-    // What Prepare reads changes only with these; while they stay, it has nothing to do.
+    // Besides the moves of transforms, what Prepare reads changes only with these; while they
+    // stay, it looks only at the colliders and bodies on transforms that moved.
     struct Changes {
-        std::uint64_t poses = 0, shapes = 0, destroys = 0, registrations = 0;
+        std::uint64_t shapes = 0, destroys = 0, registrations = 0;
         bool operator==(const Changes&) const = default;
     };
     Changes ChangesNow() const noexcept;
     void Prepare();
-    // Every registered transform's world values read, the scene as Prepare leaves it.
-    void MarkPrepared();
     void PrepareBody(BodyEntry& entry);
+    void SyncBodyPose(BodyEntry& entry);
     void PrepareCollider(ColliderEntry& entry);
     void SyncPose(ColliderEntry& entry);
+    // Whether a body, or a collider that moves with one, may touch the bounds.
+    bool NearMover(const btVector3& low, const btVector3& high) const;
     void PlaceObject(ColliderEntry& entry);
     void BuildCompound(BodyEntry& entry);
     void RemoveFromWorld(ColliderEntry& entry);
@@ -148,7 +152,7 @@ class World3D final : public FrameSystem {
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
+    DynamicsWorld world_;
     Vector3 gravity_{0, -9.81f, 0};
     Entries<BodyEntry> bodies_;
     Entries<ColliderEntry> colliders_;
@@ -162,6 +166,13 @@ class World3D final : public FrameSystem {
     std::uint64_t registrations_ = 0;  // bodies and colliders added or removed
     bool prepared_ = false;
     Changes preparedAt_;
+    MovedTransforms moved_;  // the transforms of the registered bodies and colliders
+    MovedMarks marks_;
+    bool partsChanged_ = false;  // a part of a body got a new shape in this Prepare
+    // Known after each full Prepare, in the order the colliders registered: the trigger volumes,
+    // and the colliders with objects of their own that move with a body.
+    std::vector<ColliderEntry*> triggers_;
+    std::vector<ColliderEntry*> movers_;
     // The bounds of the colliders' own objects, side by side for the ray's reach; rebuilt after
     // an object comes or goes.
     struct Box {

@@ -183,8 +183,12 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
 void Animator::ShowFrame() {
     const auto& frames = state_->frames;
     if (frames.empty()) return;
-    auto* renderer = GetComponent<SpriteRenderer>();
-    if (!renderer) return;
+    SpriteRenderer* renderer = renderer_.get();
+    if (!renderer || renderer->destroyPending()) {
+        renderer = GetComponent<SpriteRenderer>();
+        renderer_ = Ref<SpriteRenderer>(renderer);
+        if (!renderer) return;
+    }
     const auto count = static_cast<long long>(frames.size());
     auto index = static_cast<long long>(std::floor(normalisedTime() * static_cast<float>(count)));
     index = state_->loop ? index % count : std::min(index, count - 1);

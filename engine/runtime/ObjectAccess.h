@@ -32,6 +32,7 @@ struct SceneAccess {
     static bool& destroyPending(SceneObject& o) { return o.destroyPending_; }
     static std::vector<std::unique_ptr<SceneObject>>& roots(Scene& s) { return s.roots_; }
     static std::vector<Component*>& components(Scene& s) { return s.components_; }
+    static std::uint32_t& followSlot(Transform& t) { return t.followSlot_; }
 };
 }  // namespace detail
 }  // namespace qw

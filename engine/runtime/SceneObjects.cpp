@@ -4,8 +4,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/runtime/MovedTransforms.h"
 #include "engine/runtime/ObjectAccess.h"
-#include "engine/runtime/PoseRevisions.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/Parse.h"
 #include "platform/Scene.h"
@@ -53,13 +53,18 @@ std::string Component::TypeName() const {
 namespace {
 // Handed out to transforms as they change; never the same twice.
 std::uint64_t lastPoseRevision = 0;
+std::uint64_t layerChanges = 0;
 }  // namespace
 
-std::uint64_t engine::LatestPoseRevision() noexcept {
-    return lastPoseRevision;
+std::uint64_t engine::LayerChanges() noexcept {
+    return layerChanges;
 }
 
 Transform::Transform(SceneObject& owner) noexcept : owner_(&owner), revision_(++lastPoseRevision) {}
+
+Transform::~Transform() {
+    if (followSlot_) engine::ForgetFollowed(followSlot_);
+}
 
 Transform* Transform::parent() const noexcept {
     SceneObject* p = owner_->parent();
@@ -80,7 +85,9 @@ void Transform::WorkOutWorld() const noexcept {
 }
 
 void Transform::Moved() noexcept {
-    // Not known: nothing below is, and each has a revision no one has read yet.
+    if (followSlot_) engine::NoteFollowedMove(followSlot_);
+    // Not known: nothing below is, and each has a revision no one has read yet (and, if followed,
+    // is listed as moved with each follower that has not read it since).
     if (!worldKnown_) return;
     worldKnown_ = false;
     revision_ = ++lastPoseRevision;
@@ -111,6 +118,12 @@ SceneObject::~SceneObject() {
     // Children first, so a child never outlives its parent.
     children_.clear();
     components_.clear();
+}
+
+void SceneObject::SetLayer(int layer) noexcept {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    ++layerChanges;
 }
 
 void SceneObject::SetActive(bool shown) {

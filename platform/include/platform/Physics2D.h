@@ -132,10 +132,16 @@ class Collider2D : public Component {
     Shape2D shape() const noexcept { return shape_; }
 
     bool isTrigger() const noexcept { return isTrigger_; }
-    void SetTrigger(bool trigger) noexcept { isTrigger_ = trigger; }
+    void SetTrigger(bool trigger) noexcept {
+        isTrigger_ = trigger;
+        ShapeChanged();
+    }
     // Centre of the shape in the object's local 2D coordinates.
     Vector2 offset() const noexcept { return offset_; }
-    void SetOffset(Vector2 offset) noexcept { offset_ = offset; }
+    void SetOffset(Vector2 offset) noexcept {
+        offset_ = offset;
+        ShapeChanged();
+    }
 
     // The body this collider moves with, or nullptr when it is static.
     Body2D* attachedBody() const;
@@ -145,6 +151,9 @@ class Collider2D : public Component {
 
   protected:
     explicit Collider2D(Shape2D shape) noexcept : shape_(shape) {}
+    // Every setter calls it, so the physics looks at a collider's settings again only after one
+    // ran.
+    void ShapeChanged() noexcept;
 
   private:
     Shape2D shape_;
@@ -156,7 +165,10 @@ class BoxCollider2D : public Collider2D {
   public:
     BoxCollider2D() noexcept : Collider2D(Shape2D::Box) {}
     Vector2 size() const noexcept { return size_; }
-    void SetSize(Vector2 size) noexcept { size_ = size; }
+    void SetSize(Vector2 size) noexcept {
+        size_ = size;
+        ShapeChanged();
+    }
 
   private:
     Vector2 size_{1, 1};
@@ -166,7 +178,10 @@ class CircleCollider2D : public Collider2D {
   public:
     CircleCollider2D() noexcept : Collider2D(Shape2D::Circle) {}
     float radius() const noexcept { return radius_; }
-    void SetRadius(float radius) noexcept { radius_ = radius; }
+    void SetRadius(float radius) noexcept {
+        radius_ = radius;
+        ShapeChanged();
+    }
 
   private:
     float radius_ = 0.5f;
@@ -180,9 +195,15 @@ class CapsuleCollider2D : public Collider2D {
   public:
     CapsuleCollider2D() noexcept : Collider2D(Shape2D::Capsule) {}
     Vector2 size() const noexcept { return size_; }
-    void SetSize(Vector2 size) noexcept { size_ = size; }
+    void SetSize(Vector2 size) noexcept {
+        size_ = size;
+        ShapeChanged();
+    }
     CapsuleDirection2D direction() const noexcept { return direction_; }
-    void SetDirection(CapsuleDirection2D direction) noexcept { direction_ = direction; }
+    void SetDirection(CapsuleDirection2D direction) noexcept {
+        direction_ = direction;
+        ShapeChanged();
+    }
 
   private:
     Vector2 size_{0.5f, 1};

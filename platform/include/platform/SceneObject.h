@@ -30,6 +30,7 @@ void AttachComponent(SceneObject& object, std::shared_ptr<Component> component,
 class Transform {
   public:
     explicit Transform(SceneObject& owner) noexcept;
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -67,6 +68,7 @@ class Transform {
     }
 
   private:
+    friend struct detail::SceneAccess;
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
@@ -95,6 +97,8 @@ class Transform {
     mutable bool worldKnown_ = false;
     mutable WorldPose world_;
     std::uint64_t revision_;
+    // Non-zero while a system follows its moves (engine/runtime/MovedTransforms.h).
+    std::uint32_t followSlot_ = 0;
 };
 
 // An object of a scene: a node of the scene tree with a name, a tag, a layer, a shown flag, a
@@ -111,7 +115,7 @@ class SceneObject : public Object {
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
     int layer() const noexcept { return layer_; }
-    void SetLayer(int layer) noexcept { layer_ = layer; }
+    void SetLayer(int layer) noexcept;
 
     // Own shown flag, and shown in the scene (it and every parent shown).
     bool activeSelf() const noexcept { return activeSelf_; }

@@ -224,6 +224,9 @@ class Animator : public Component {
     // Per-animator behaviour instances, one list per state of the controller, in its order; shared
     // so that a behaviour that swaps the controller outlives its own call.
     std::vector<std::vector<std::shared_ptr<StateBehaviour>>> behaviours_;
+    // The object's renderer as last found: the first SpriteRenderer stays the first until it
+    // goes, so it is looked for again only then.
+    Ref<SpriteRenderer> renderer_;
 };
 
 }  // namespace qw

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "Physics2DFixture.h"
 #include "TriggerScenes.h"
 
@@ -61,6 +63,43 @@ TEST_F(GroundTrigger, LayersThatDoNotCollideDoNotTrigger) {
     Physics2DSettings::SetLayersCollide(8, 9, true);
     Frames(3);
     EXPECT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone"));
+}
+
+// Settings changed while the two stand still: the next step sees them.
+TEST_F(GroundTrigger, ALayerOrSizeChangedWhileStandingInsideEndsTheContact) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"layers that do not collide",
+         [this] {
+             Physics2DSettings::SetLayersCollide(8, 9, false);
+             zone->SetLayer(8);
+             player->SetLayer(9);
+         }},
+        {"the zone made solid", [this] { zone->GetComponent<BoxCollider2D>()->SetTrigger(false); }},
+        {"the zone's offset moved away",
+         [this] {
+             zone->GetComponent<BoxCollider2D>()->SetOffset({30, 30});
+         }},
+        {"the capsule shrunk to a point elsewhere",
+         [this] {
+             capsule->SetSize({0.01f, 0.01f});
+             capsule->SetOffset({25, 25});
+         }},
+    };
+    for (const Case& c : cases) {
+        Physics2DSettings::RestoreDefaults();
+        log.clear();
+        Build({0, 0, 0});
+        Frames(3);
+        ASSERT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone")) << c.change;
+        log.clear();
+        c.apply();
+        Frames(3);
+        EXPECT_THAT(log, ElementsAre("Zone left Player", "Player left Zone")) << c.change;
+    }
 }
 
 TEST_F(GroundTrigger, TwoStaticCollidersDoNotTrigger) {

@@ -106,6 +106,24 @@ TEST_F(TerrainRay, RaysSeeTheTerrainWhereItsTransformIs) {
     EXPECT_NEAR(hit.point.y, -2, 1e-4f);
 }
 
+// An unlimited ray ends just past the farthest collider, wherever that was moved since the last
+// ray.
+TEST_F(TerrainRay, AnUnlimitedRayReachesACrateMovedFarAway) {
+    SceneObject* crate = nullptr;
+    LoadScene([&](Scene& s) {
+        crate = &s.CreateObject("Crate");
+        crate->transform().SetPosition({0, 0, 5});
+        crate->AddComponent<BoxCollider3D>();
+    });
+    RayHit3D hit;
+    ASSERT_TRUE(Physics3D::Raycast({0, 0, 0}, {0, 0, 1}, Physics3D::kUnlimited, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    crate->transform().SetPosition({0, 0, 60});
+    ASSERT_TRUE(Physics3D::Raycast({0, 0, 0}, {0, 0, 1}, Physics3D::kUnlimited, kAllLayers, hit));
+    // (Bullet's cast against a box is the less precise the longer the ray.)
+    EXPECT_NEAR(hit.distance, 59.5f, 0.05f);
+}
+
 TEST_F(TerrainRay, ATriangleMeshIsHitFromAboveAndBelow) {
     LoadScene([&](Scene& s) {
         auto& ground = s.CreateObject("Mesh");

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/runtime/MovedTransforms.h"
 #include "platform/Scene.h"
 
 namespace qw::test {
@@ -140,6 +143,114 @@ TEST_F(TransformTest, ObjectsMadeUnderAMovedParentStartFromIt) {
     EXPECT_EQ(late.transform().position(), fresh.position);
     EXPECT_EQ(late.transform().TransformPoint({0, 1, 0}),
               fresh.position + fresh.rotation.Rotate(Vector3::Scale(fresh.scale, {0, 1, 0})));
+}
+
+// A system that follows transforms hears of each one that moved, itself or through a parent, once
+// however often it moved, and of no other.
+class MovedTransformsTest : public TransformTest {
+  protected:
+    void Follow(engine::MovedTransforms& moved, std::vector<SceneObject*> objects) {
+        for (SceneObject* o : objects) names_[moved.Follow(o->transform())] = o->name();
+    }
+    std::vector<std::string> Take(engine::MovedTransforms& moved) {
+        std::vector<std::string> names;
+        moved.Take([&](std::uint32_t slot) { names.push_back(names_[slot]); });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::map<std::uint32_t, std::string> names_;
+};
+
+TEST_F(MovedTransformsTest, EachFollowedTransformThatMovedIsListedOnce) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"root moved twice",
+         [this] {
+             root_->transform().SetLocalPosition({5, 0, 0});
+             root_->transform().SetLocalPosition({6, 0, 0});
+         },
+         {"child", "grandchild"}},
+        {"grandchild, then root moved",
+         [this] {
+             grandchild_->transform().SetLocalPosition({0, 0, 9});
+             root_->transform().SetLocalScale({1, 0.5f, 1});
+         },
+         {"child", "grandchild"}},
+        {"child placed in the world",
+         [this] {
+             child_->transform().SetPosition({-3, 7, 2});
+         },
+         {"child", "grandchild"}},
+        {"grandchild turned",
+         [this] { grandchild_->transform().SetLocalRotation(Quaternion::Euler(0, 10, 0)); },
+         {"grandchild"}},
+        {"other moved",
+         [this] {
+             other_->transform().SetLocalPosition({1, 1, 1});
+         },
+         {"other"}},
+        {"child set to what it has",
+         [this] { child_->transform().SetLocalPosition(child_->transform().localPosition()); },
+         {}},
+        {"root moved back",
+         [this] {
+             root_->transform().SetLocalPosition({0, 0, 0});
+         },
+         {"child", "grandchild"}},
+    };
+    engine::MovedTransforms moved;
+    Follow(moved, {child_, grandchild_, other_});
+    EXPECT_EQ(Take(moved), (std::vector<std::string>{"child", "grandchild", "other"}));
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(Take(moved), c.listed) << c.change;
+        EXPECT_FALSE(moved.Any()) << c.change;
+    }
+}
+
+TEST_F(MovedTransformsTest, FollowersTakeTheirListsEachInTheirOwnTime) {
+    engine::MovedTransforms first, second;
+    Follow(first, {grandchild_});
+    Follow(second, {grandchild_, grandchild_});
+    Take(first);
+    Take(second);
+    root_->transform().SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(Take(first), std::vector<std::string>{"grandchild"});
+    // Moved again after the first looked, before the second did: the second hears of it once.
+    child_->transform().SetLocalPosition({0, 3, 0});
+    EXPECT_EQ(Take(first), std::vector<std::string>{"grandchild"});
+    EXPECT_EQ(Take(second), std::vector<std::string>{"grandchild"});
+    // Followed twice by the second: let go once, it still hears; let go by the first, it does not.
+    std::uint32_t number = 0;
+    for (const auto& [s, name] : names_)
+        if (name == "grandchild") number = s;
+    second.Unfollow(number);
+    first.Unfollow(number);
+    grandchild_->transform().SetLocalPosition({1, 1, 1});
+    EXPECT_TRUE(Take(first).empty());
+    EXPECT_EQ(Take(second), std::vector<std::string>{"grandchild"});
+}
+
+TEST_F(MovedTransformsTest, ADestroyedTransformIsNotListedAndItsSlotWaitsForItsFollower) {
+    engine::MovedTransforms moved;
+    const std::uint32_t gone = moved.Follow(grandchild_->transform());
+    Follow(moved, {other_});
+    Take(moved);
+    grandchild_->transform().SetLocalPosition({0, 2, 0});
+    grandchild_->Destroy();
+    Frames(1);
+    EXPECT_TRUE(Take(moved).empty());
+    SceneObject& late = root_->CreateChild("late");
+    const std::uint32_t slot = moved.Follow(late.transform());
+    names_[slot] = "late";
+    EXPECT_NE(slot, gone);
+    moved.Unfollow(gone);
+    other_->transform().SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(Take(moved), (std::vector<std::string>{"late", "other"}));
 }
 
 }  // namespace
