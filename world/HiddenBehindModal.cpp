@@ -14,8 +14,11 @@ void ShowDrawing(SceneObject& object, bool shown) {
 }  // namespace
 
 void HiddenBehindModal::OnLateFrame() {
-    const TextLabel* label = sceneObject().GetComponent<TextLabel>();
-    const bool empty = whileTextEmpty && label && label->text().empty();
+    bool empty = false;
+    if (whileTextEmpty) {
+        const TextLabel* label = sceneObject().GetComponent<TextLabel>();
+        empty = label && label->text().empty();
+    }
     SetHidden(empty || BehindModal(sceneObject()));
 }
 
