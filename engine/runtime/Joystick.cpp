@@ -47,8 +47,13 @@ void Joystick::OnDisabled() {
 
 void Joystick::OnLateFrame() {
     SceneObject* knob = handle.get();
-    UiRect* rect = knob ? knob->GetComponent<UiRect>() : nullptr;
-    if (!rect) return;
+    UiRect* rect = handleRect_.get();
+    if (!knob) return;
+    if (!rect || &rect->sceneObject() != knob || rect->destroyPending()) {
+        rect = knob->GetComponent<UiRect>();
+        handleRect_ = Ref<UiRect>(rect);
+        if (!rect) return;
+    }
     if (!handleRest_) handleRest_ = rect->placement;
     // Screen y grows downwards, the joystick's up is positive.
     const Vector2 shift{std::clamp(raw_.x, -1.0f, 1.0f) * handleRange,

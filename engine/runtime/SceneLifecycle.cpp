@@ -90,7 +90,8 @@ void SceneLifecycle::ApplyEnabledState(Component& c) {
     bool& on = ComponentAccess::enabledHookOn(c);
     if (should && !on) {
         on = true;
-        mayStart_ = true;
+        // Only a component that has had no first frame yet may be ready for one now.
+        mayStart_ = mayStart_ || !ComponentAccess::started(c);
         Guarded(c, "OnEnabled", [&] { c.OnEnabled(); });
     } else if (!should && on) {
         on = false;

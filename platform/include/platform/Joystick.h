@@ -56,6 +56,7 @@ class Joystick : public Component {
     Vector2 raw_{};
     bool held_ = false;
     std::optional<UiPlacement> handleRest_;  // the knob's placement when first moved
+    Ref<UiRect> handleRect_;                 // the knob's, as last found
 };
 
 }  // namespace qw
