@@ -61,8 +61,9 @@ void QuestionViewFit::OnLateFrame() {
     }
     const int shown = (Shown(media) ? 1 : 0) | (Shown(sound) ? 2 : 0) |
                       (caption && caption->sceneObject().activeSelf() ? 4 : 0);
-    const auto key = std::tuple{question->text(), captionWords_,    shown,
-                                box->rect.width,  box->rect.height, box->portrait};
+    // Compared in place: a copy of the question's text would take the heap every frame.
+    const auto key = std::tie(question->text(), captionWords_, shown, box->rect.width,
+                              box->rect.height, box->portrait);
     if (hasFitted_ && key == fitted_) return;
     fitted_ = key;
     hasFitted_ = true;

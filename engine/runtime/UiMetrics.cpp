@@ -18,7 +18,9 @@ namespace {
 
 // The object's box in surface pixels, with the canvas's scale and orientation.
 std::optional<UiBox> SurfaceBox(const SceneObject& object) {
-    std::vector<const SceneObject*> chain;
+    // Kept between calls, so a box worked out every frame takes nothing from the heap.
+    static thread_local std::vector<const SceneObject*> chain;
+    chain.clear();
     const SceneObject* root = &object;
     for (; root->parent(); root = root->parent()) chain.push_back(root);
     if (!IsUiCanvas(*root)) return std::nullopt;
