@@ -12,6 +12,7 @@
 
 #include "engine/runtime/Guarded.h"
 #include "engine/runtime/ObjectAccess.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Scene.h"
@@ -73,11 +74,13 @@ class SceneLifecycle {
     // The frame's last step before a scene load.
     void DestroyPending();
     // The active scene's components of a kind the engine looks up every frame (cameras, what the
-    // window draws: sprites and the sun, and the modal panels that decide what lies behind
-    // them), in creation order, kept as they come and go so that finding them needs no walk over
-    // every component. Ended ones are left out; hidden and disabled ones are in.
-    using Kept = std::tuple<std::vector<Camera*>, std::vector<SpriteRenderer*>,
-                            std::vector<SunLook*>, std::vector<UiModal*>>;
+    // window draws: sprites and the sun, the modal panels that decide what lies behind them, and
+    // the sound sources whose plays the window's audio follows), in creation order, kept as they
+    // come and go so that finding them needs no walk over every component. Ended ones are left out;
+    // hidden and disabled ones are in.
+    using Kept =
+        std::tuple<std::vector<Camera*>, std::vector<SpriteRenderer*>, std::vector<SunLook*>,
+                   std::vector<UiModal*>, std::vector<AudioSource*>>;
     template <class T>
     const std::vector<T*>& Components() const noexcept {
         return std::get<std::vector<T*>>(kept_);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/runtime/KeptComponents.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Scene.h"
@@ -146,9 +147,8 @@ void AudioOutput::HaltVoicesOf(const AudioSource& source) {
 }
 
 void AudioOutput::FollowSources() {
-    SceneManager::ActiveScene().ForEachComponent([this](Component& c) {
-        auto* source = dynamic_cast<AudioSource*>(&c);
-        if (!source) return true;
+    ForEachKept<AudioSource>(SceneManager::ActiveScene(), [this](AudioSource& s) {
+        AudioSource* source = &s;
         Followed& followed = followed_[source];
         // A new source, or a new one where a destroyed one lived.
         if (followed.source.get() != source) followed = {Ref<AudioSource>(source), 0};
