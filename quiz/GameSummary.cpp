@@ -222,6 +222,7 @@ void GameSummary::Fill(const Panel& panel) {
         const std::string text =
             SummaryText(quiz.gameReport(), quiz.gameScore(), quiz.correctAnswerCount(), OwnTime());
         if (panel.summary->text() != text) panel.summary->SetText(text);
+        FitSummary(panel);
     }
     if (panel.review) MeasureReview(panel);
     first_ = std::min(first_, LastFirst());
@@ -232,6 +233,37 @@ void GameSummary::Fill(const Panel& panel) {
     }
     SetShown(panel.scrollUp, first_ > 0);
     SetShown(panel.scrollDown, first_ < LastFirst());
+}
+
+void GameSummary::FitSummary(const Panel& panel) {
+    TextStyle* style = panel.summary->GetComponent<TextStyle>();
+    const SceneObject& object = panel.summary->sceneObject();
+    const std::optional<UiBox> box = style ? LaidOutBox(object) : std::nullopt;
+    if (!box) return;
+    const std::size_t which = &panel == &gameOver ? 0 : 1;
+    auto& fitted = summaryFitted_[which];
+    const std::string& text = panel.summary->text();
+    if (std::get<0>(fitted) == text && std::get<1>(fitted) == box->rect.width &&
+        std::get<2>(fitted) == box->rect.height && std::get<3>(fitted) == box->portrait)
+        return;
+    fitted = {text, box->rect.width, box->rect.height, box->portrait};
+    auto& designed = designedSummary_[which];
+    if (!designed) designed = std::pair{style->fontSize, style->portraitFontSize};
+    style->fontSize = designed->first;
+    style->portraitFontSize = designed->second;
+    const float own = style->FontSizeFor(box->portrait);
+    const float floor = std::min(own, kSummaryFloor);
+    float size = own;
+    for (; size > floor; --size) {
+        const std::optional<TextFit> fit = MeasureText(object, text, size);
+        if (!fit) return;
+        if (fit->fits()) break;
+    }
+    if (size == own) return;
+    if (box->portrait)
+        style->portraitFontSize = size;
+    else
+        style->fontSize = size;
 }
 
 void GameSummary::PlaceUnderSummary(const Panel& panel) {

@@ -77,6 +77,8 @@ class GameSummary : public Component {
 
     // Reference pixels between the summary's last line and the review under it.
     static constexpr float kReviewGap = 8;
+    // The smallest the summary's figures are drawn when its box cannot hold them at their size.
+    static constexpr float kSummaryFloor = 32;
     // The review's box as the shown panel has it now (what MeasureReview found).
     const ReviewBox& reviewBox() const noexcept { return box_; }
 
@@ -97,6 +99,9 @@ class GameSummary : public Component {
     std::optional<LeaderboardEntry> OwnTime() const;
     static std::string ReviewText(const std::vector<Question>& missed, std::size_t first,
                                   std::size_t length, const ReviewBox& box, const ReviewBox& alone);
+    // Figures longer than the summary's box holds at their own text size (a narrow column with
+    // larger text) are drawn smaller, down to kSummaryFloor.
+    void FitSummary(const Panel& panel);
     // A review laid out under the summary starts right under the summary's lines.
     void PlaceUnderSummary(const Panel& panel);
     // The review's box on the screen now: the lines it holds as the window's fonts set them;
@@ -107,6 +112,10 @@ class GameSummary : public Component {
     ReviewBox box_;
     std::optional<std::tuple<const SceneObject*, float, float, float>> measuredFor_;
     std::optional<std::pair<UiPlacement, std::optional<UiPlacement>>> designedReview_[2];
+    // Per panel: the summary's own text sizes, and what it was last fitted to (text, box size,
+    // orientation).
+    std::optional<std::pair<float, std::optional<float>>> designedSummary_[2];
+    std::tuple<std::string, float, float, bool> summaryFitted_[2];
 };
 
 }  // namespace qw

@@ -268,5 +268,32 @@ TEST_F(QuizFeedbackTest, TheEndPanelGivesThePlayersOwnTimeOnTheLevelsLeaderboard
     EXPECT_NE(summary.find(", rank #1 on the leaderboard"), std::string::npos) << summary;
 }
 
+// With the largest text, the complete panel's figures in landscape stand in a narrow column: they
+// are drawn smaller, never under the text floor, rather than running out of the panel.
+TEST_F(QuizFeedbackTest, TheEndPanelsFiguresFitTheirBoxWithTheLargestText) {
+    setenv("QUIZWORLD_UI_TEXT_SCALE", "1.5", 1);
+    online->scores["fastest_time"] = {{"fake-player", "Tester#1", 0, 83}};
+    online->playerId = "fake-player";
+    LoadIsland(1);
+    StartLevel(1);
+    AnswerCorrectly();
+    Step(8);
+    unsetenv("QUIZWORLD_UI_TEXT_SCALE");
+    ASSERT_TRUE(Shown(kGameCompletePanel));
+    const SceneObject& summary = Object(std::string(kGameCompletePanel) + "/Summary");
+    const std::string text = Text(std::string(kGameCompletePanel) + "/Summary");
+    ASSERT_NE(text.find("\nYour best time: "), std::string::npos) << text;
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        engine::Runtime::Get().SetUiSurface(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        Step();
+        const std::optional<TextFit> fit = MeasureText(summary, text);
+        ASSERT_TRUE(fit);
+        EXPECT_LE(fit->lines, fit->capacity);
+        EXPECT_GE(summary.GetComponent<TextStyle>()->FontSizeFor(portrait),
+                  GameSummary::kSummaryFloor);
+    }
+}
+
 }  // namespace
 }  // namespace qw::test
