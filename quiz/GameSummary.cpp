@@ -260,10 +260,7 @@ void GameSummary::FitSummary(const Panel& panel) {
         if (fit->fits()) break;
     }
     if (size == own) return;
-    if (box->portrait)
-        style->portraitFontSize = size;
-    else
-        style->fontSize = size;
+    style->SetFontSizeFor(box->portrait, size);
 }
 
 void GameSummary::PlaceUnderSummary(const Panel& panel) {

@@ -31,13 +31,6 @@ UiPlacement DownFrom(UiPlacement place, float top) {
     return place;
 }
 
-void SetSize(TextStyle& style, bool portrait, float size) {
-    if (portrait)
-        style.portraitFontSize = size;
-    else
-        style.fontSize = size;
-}
-
 // The height a box needs for `fit`'s lines: they are set from whole pixels, and a pixel spare.
 float HeightOf(const TextFit& fit) {
     return std::ceil(fit.HeightOf(fit.lines)) + 2;
@@ -198,7 +191,7 @@ bool QuestionViewFit::Arrange(bool portrait) {
         UiPlacement& questionPlace = PlaceFor(*q.GetComponent<UiRect>(), portrait);
         questionPlace = Band(questionPlace, top,
                              std::min(top + questionHeight, mediaShown ? bottom : optionsTop));
-        SetSize(*questionStyle, portrait, questionSize);
+        questionStyle->SetFontSizeFor(portrait, questionSize);
         if (mediaShown) {
             if (UiRect* m = media->GetComponent<UiRect>()) {
                 UiPlacement& place = PlaceFor(*m, portrait);
@@ -210,7 +203,7 @@ bool QuestionViewFit::Arrange(bool portrait) {
                 UiPlacement& place = PlaceFor(*c, portrait);
                 place = DownFrom(place, speakerRow);
             }
-            if (captionStyle) SetSize(*captionStyle, portrait, captionSize);
+            if (captionStyle) captionStyle->SetFontSizeFor(portrait, captionSize);
             // A caption the media area cannot hold even at the smallest text is cut short at
             // the lines it has, at a word where it can be.
             const std::optional<TextFit> cf = MeasureText(*captionObject, captionWords_);

@@ -225,6 +225,13 @@ class TextStyle : public Component {
     float FontSizeFor(bool portrait) const {
         return portrait && portraitFontSize ? *portraitFontSize : fontSize;
     }
+    // Sets the size drawn on a portrait or a landscape screen, the other left as it is.
+    void SetFontSizeFor(bool portrait, float size) {
+        if (portrait)
+            portraitFontSize = size;
+        else
+            fontSize = size;
+    }
 };
 
 }  // namespace qw
