@@ -21,6 +21,9 @@ class PrivateDisplay {
   public:
     PrivateDisplay() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // ctest runs many window tests side by side, and llvmpipe otherwise starts a
+        // rasterising thread per core in each of them (and in each game they start).
+        setenv("LP_NUM_THREADS", "2", 0);
         if (std::getenv("SDL_VIDEODRIVER")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
