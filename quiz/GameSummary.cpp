@@ -285,7 +285,7 @@ void GameSummary::PlaceUnderSummary(const Panel& panel) {
     const std::optional<TextFit> figures = MeasureText(summary, panel.summary->text());
     if (!figures) return;
     const float top = summaryBox->rect.y - panelBox->rect.y +
-                      std::ceil(figures->HeightOf(figures->lines)) + 2 + kReviewGap;
+                      std::ceil(figures->BoxHeightOf(figures->lines)) + 2 + kReviewGap;
     place.offsetMin.y = std::min(place.offsetMin.y, top);
 }
 

@@ -31,9 +31,10 @@ UiPlacement DownFrom(UiPlacement place, float top) {
     return place;
 }
 
-// The height a box needs for `fit`'s lines: they are set from whole pixels, and a pixel spare.
+// The height a box needs for `fit`'s lines inside its padding: they are set from whole pixels,
+// and a pixel spare.
 float HeightOf(const TextFit& fit) {
-    return std::ceil(fit.HeightOf(fit.lines)) + 2;
+    return std::ceil(fit.BoxHeightOf(fit.lines)) + 2;
 }
 
 bool Shown(const Ref<SceneObject>& object) {

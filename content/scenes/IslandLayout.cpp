@@ -87,7 +87,7 @@ struct Room {
     // The pause panel's registered name, over its reset control.
     float nameSettingsText() const { return LineBox(52); }
     // The registered name's pill on the status: room for the longest name.
-    float nameWidth() const { return Grown(250, 150); }
+    float nameWidth() const { return Grown(250, 200); }
     float nameHeight() const { return LineBox(52); }
     // A character's name on its prompt.
     float promptTitle() const { return LineBox(48, 8); }
@@ -189,7 +189,7 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     l.quizPanel = {P::Fill(), kClearLook, std::nullopt, true};
     // With larger text, the lives, timer and score follow the balance along the top.
     const float hud = std::max(52.0f, kLine + 14);
-    const float timerWidth = r.Grown(150, 30), scoreWidth = r.Grown(220, 240);
+    const float timerWidth = r.Grown(150, 50), scoreWidth = r.Grown(220, 240);
     const float livesLeft = 48 + r.Grown(176, 80) + 12;
     l.lives = {r.larger() ? At(0, 0, livesLeft, 20, 150, hud) : At(0.5f, 0, -180, 20, 150, 52),
                kDarkPanelLook, std::nullopt};
@@ -201,6 +201,9 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     l.timer = {
         r.larger() ? At(0, 0, livesLeft + 158, 20, timerWidth, hud) : At(0.5f, 0, -10, 20, 150, 52),
         kDarkPanelLook, kHud};
+    // The clock's five characters keep less room at the pill's ends: in portrait the pill has no
+    // more width between the lives and the score.
+    l.timer.text->padding = Vector2{6, TextStyle::kBoxPadding.y};
     l.score = {r.larger() ? At(0, 0, livesLeft + 166 + timerWidth, 20, scoreWidth, hud)
                           : At(0.5f, 0, 185, 20, 220, 52),
                kDarkPanelLook, kHud};
@@ -442,6 +445,9 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     // Landscape: the five purchases in two columns, three lines of caption each, reset and back
     // under the shorter one (with larger text, under the list). Portrait: one column.
     const float kPurchase = 3 * kLine + 10, kPurchaseGap = r.larger() ? 10 : 12;
+    // Landscape with larger text, the two columns are narrow enough that a caption takes a line
+    // more.
+    const float kLandscapePurchase = r.larger() ? 4 * kLine + 10 : kPurchase;
     const float bottomRow = 24 + kTouch + 8;
     l.shop = WithList(Dialog(r, kWidePanel, kLandscapePanelHeight));
     // Portrait: its title takes two lines.
@@ -456,10 +462,10 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     const TextDef purchase{kMinTextSize, TextAlign::Center, true, kWhite};
     for (int i = 0; i < kPurchaseCount; ++i) {
         const float column = static_cast<float>(i / 3), row = static_cast<float>(i % 3);
-        l.purchase[i] =
-            Button(At(column, 0, 24 - 48 * column, purchaseTop + (kPurchase + kPurchaseGap) * row,
-                      (kWidePanel - 64) / 2, kPurchase),
-                   kButtonLook, purchase);
+        l.purchase[i] = Button(
+            At(column, 0, 24 - 48 * column, purchaseTop + (kLandscapePurchase + kPurchaseGap) * row,
+               (kWidePanel - 64) / 2, kLandscapePurchase),
+            kButtonLook, purchase);
         l.purchase[i].box.portrait =
             P::Row(0, kPortraitPurchaseTop + (kPurchase + kPurchaseGap) * static_cast<float>(i),
                    kPurchase, 24);

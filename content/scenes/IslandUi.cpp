@@ -33,8 +33,10 @@ void SetStyle(SceneObject& object, const TextDef& text) {
         style.portraitFontSize = text.portraitSize.value_or(text.size) * scale;
 }
 
-void SetText(SceneObject& object, const TextDef& text) {
+void SetText(SceneObject& object, const TextDef& text, bool onBox) {
     SetStyle(object, text);
+    object.GetComponent<TextStyle>()->padding =
+        text.padding.value_or(onBox ? TextStyle::kBoxPadding : Vector2{});
     if (TextLabel* label = object.GetComponent<TextLabel>(); label && text.color)
         label->SetColor(*text.color);
 }
@@ -72,7 +74,7 @@ TextLabel& MakeLabel(SceneObject& parent, std::string name, std::string text, co
                      const Art& art) {
     SceneObject& object = MakeUi(parent, std::move(name), def, art);
     TextLabel& label = object.AddComponent<TextLabel>(std::move(text), kLabelColor);
-    if (def.text) SetText(object, *def.text);
+    if (def.text) SetText(object, *def.text, def.image.has_value());
     return label;
 }
 
@@ -82,8 +84,10 @@ Button& MakeButton(SceneObject& parent, std::string name, std::string caption, c
     Button& button = object.AddComponent<Button>();
     // A press needs something to land on: a button always has an image.
     if (!object.GetComponent<Image>()) object.AddComponent<Image>();
-    MakeLabel(object, "Text", std::move(caption), {UiPlacement::Fill(6), std::nullopt, def.caption},
-              art);
+    // The caption covers the button and keeps its padding clear of the button's edges.
+    TextDef text = def.caption;
+    if (!text.padding) text.padding = TextStyle::kBoxPadding;
+    MakeLabel(object, "Text", std::move(caption), {UiPlacement::Fill(), std::nullopt, text}, art);
     return button;
 }
 

@@ -36,6 +36,9 @@ struct TextDef {
     // landscape screen, whose reference is only 720 pixels tall.
     float maxScale = 1.5f;
     float landscapeMaxScale = 1.5f;
+    // Reference pixels kept between the box and the text; without it, a label drawn on a box of
+    // its own (a pill, a button's caption) keeps TextStyle::kBoxPadding and one on a panel none.
+    std::optional<Vector2> padding = std::nullopt;
 };
 
 struct UiDef {

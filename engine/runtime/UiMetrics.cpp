@@ -1,5 +1,6 @@
 #include "platform/UiMetrics.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,7 @@ std::optional<UiBox> SurfaceBox(const SceneObject& object) {
         canvas ? canvas->ReferenceFor(w, h)
                : UiCanvas::ReferenceFor(UiCanvas::kDefaultReferenceResolution,
                                         UiCanvas::kDefaultPortraitReferenceResolution, w, h);
-    UiBox box{{0, 0, w, h}, UiCanvas::IsPortrait(w, h), UiCanvas::Scale(reference, w, h)};
+    UiBox box{{0, 0, w, h}, {}, UiCanvas::IsPortrait(w, h), UiCanvas::Scale(reference, w, h)};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneObject& o = **it;
         const UiRect* placed = o.GetComponent<UiRect>();
@@ -47,6 +48,9 @@ std::optional<UiBox> SurfaceBox(const SceneObject& object) {
             box.rect.y -= view->offset().y * box.scale;
         }
     }
+    // Padded as the window's painter pads it (engine/window/UiTree's LabelTextBox).
+    const TextStyle* style = object.GetComponent<TextStyle>();
+    box.text = style && style->enabled() ? style->TextBox(box.rect, box.scale) : box.rect;
     return box;
 }
 
@@ -74,7 +78,11 @@ std::optional<UiBox> LaidOutBox(const SceneObject& object) {
     std::optional<UiBox> box = SurfaceBox(object);
     if (!box || box->scale <= 0) return std::nullopt;
     const float s = box->scale;
-    box->rect = {box->rect.x / s, box->rect.y / s, box->rect.width / s, box->rect.height / s};
+    const auto reference = [s](const ScreenRect& r) {
+        return ScreenRect{r.x / s, r.y / s, r.width / s, r.height / s};
+    };
+    box->rect = reference(box->rect);
+    box->text = reference(box->text);
     return box;
 }
 
@@ -96,9 +104,12 @@ std::optional<TextFit> MeasureText(const SceneObject& object, std::string_view t
     const MeasureFunction measure = Measurer(why);
     QuizworldTextMeasure m{};
     char failure[256] = "";
-    if (!measure || measure(plain.c_str(), engine::FontPixelSize(size, box->scale),
-                            style && style->bold, width ? *width * box->scale : box->rect.width,
-                            !style || style->wrap, &m, failure, sizeof failure) != 0) {
+    const Vector2 padding = style ? style->padding * box->scale : Vector2{};
+    const float textWidth =
+        width ? std::max(0.0f, *width * box->scale - 2 * padding.x) : box->text.width;
+    if (!measure ||
+        measure(plain.c_str(), engine::FontPixelSize(size, box->scale), style && style->bold,
+                textWidth, !style || style->wrap, &m, failure, sizeof failure) != 0) {
         if (error) *error = measure ? std::string(failure) : why;
         return std::nullopt;
     }
@@ -106,7 +117,8 @@ std::optional<TextFit> MeasureText(const SceneObject& object, std::string_view t
     fit.lines = m.lines;
     fit.lineHeight = static_cast<float>(m.height) / box->scale;
     fit.lineSkip = static_cast<float>(m.lineSkip) / box->scale;
-    const float room = box->rect.height - static_cast<float>(m.height);
+    fit.padding = style ? style->padding.y : 0;
+    const float room = box->text.height - static_cast<float>(m.height);
     fit.capacity = room < 0 || m.lineSkip <= 0
                        ? 0
                        : 1 + static_cast<int>(room / static_cast<float>(m.lineSkip));

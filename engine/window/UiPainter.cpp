@@ -113,8 +113,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                               color);
         }
         if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
-            renderer.Text(node.rect, label->Runs(), FormatOf(node, TextAlign::Center), node.scale,
-                          INFINITY, label);
+            renderer.Text(LabelTextBox(node), label->Runs(), FormatOf(node, TextAlign::Center),
+                          node.scale, INFINITY, label);
     }
     while (!open.empty()) closeScrollView();
     renderer.SetClip(std::nullopt);

@@ -41,6 +41,11 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
 }
 
+ScreenRect LabelTextBox(const UiNode& node) {
+    const TextStyle* style = EnabledComponentOf<TextStyle>(*node.object);
+    return style ? style->TextBox(node.rect, node.scale) : node.rect;
+}
+
 bool UiTree::IsCanvas(const SceneObject& object) {
     return IsUiCanvas(object);
 }

@@ -58,6 +58,9 @@ struct UiHit {
 // The part of `a` inside `b` (empty when they do not meet).
 ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b);
 
+// Where the text of the label on `node` is set: its rectangle less its text style's padding.
+ScreenRect LabelTextBox(const UiNode& node);
+
 class UiTree {
   public:
     // Lays out every shown object under the scene's canvases for a `width` × `height` surface.

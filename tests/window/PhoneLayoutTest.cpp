@@ -15,6 +15,7 @@
 #include "engine/window/TextLayout.h"
 #include "engine/window/UiTree.h"
 #include "platform/Joystick.h"
+#include "platform/UiMetrics.h"
 #include "quiz/GameSummary.h"
 #include "quiz/Health.h"
 #include "quiz/Healthbar.h"
@@ -174,8 +175,9 @@ class PhoneLayoutTest : public WindowTest {
         }
     }
 
-    // Where the text of a laid-out label is drawn, as the window lays it out: its lines' extent.
-    ScreenRect DrawnText(const engine::UiNode& node) {
+    // Where the text of a laid-out label is drawn, as the window lays it out: its lines' extent;
+    // and how many lines it takes.
+    ScreenRect DrawnText(const engine::UiNode& node, int* lines = nullptr) {
         const TextLabel& label = *engine::EnabledComponentOf<TextLabel>(*node.object);
         const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
         const float size = style ? style->FontSizeFor(node.portrait) : TextStyle::kDefaultFontSize;
@@ -184,8 +186,9 @@ class PhoneLayoutTest : public WindowTest {
         if (!fonts_) fonts_ = std::make_unique<engine::FontSet>();
         engine::Font& font = fonts_->Get(pixels, style && style->bold);
         const engine::TextLayoutResult text =
-            engine::LayOutText(label.Runs(), font, node.rect,
+            engine::LayOutText(label.Runs(), font, engine::LabelTextBox(node),
                                style ? style->align : TextAlign::Center, !style || style->wrap);
+        if (lines) *lines = text.lines;
         if (text.glyphs.empty()) return {node.rect.x, node.rect.y, 0, 0};
         float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
         for (const engine::PlacedGlyph& g : text.glyphs) {
@@ -201,8 +204,9 @@ class PhoneLayoutTest : public WindowTest {
         return {left, top, right - left, bottom - top};
     }
 
-    // Every text shown under `root` is drawn inside its own box (also where a scroll view has
-    // scrolled it out of sight), and what shows of it lies over none of the shown controls beside
+    // Every text shown under `root` is drawn inside its own box and, on a box of its own (a
+    // button, a pill), its padding clear of the box's edges (also where a scroll view has
+    // scrolled it out of sight); and what shows of it lies over none of the shown controls beside
     // it (a text behind a modal panel lies under the panel).
     void ExpectTextInside(const engine::UiTree& tree, const SceneObject& root) {
         const std::vector<const engine::UiNode*> controls = ShownControls(tree);
@@ -210,12 +214,37 @@ class PhoneLayoutTest : public WindowTest {
             if (node.object != &root && !IsAncestor(root, *node.object)) continue;
             const TextLabel* label = engine::EnabledComponentOf<TextLabel>(*node.object);
             if (!label || label->PlainText().empty() || BehindModal(*node.object)) continue;
-            const ScreenRect drawn = DrawnText(node);
-            const ScreenRect& box = node.rect;
+            const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
+            const bool onBox = engine::EnabledComponentOf<Image>(*node.object) ||
+                               (node.object->parent() &&
+                                engine::EnabledComponentOf<Button>(*node.object->parent()));
+            if (onBox) {
+                EXPECT_TRUE(style && style->padding.x > 0 && style->padding.y > 0)
+                    << PathOf(*node.object) << " is drawn on a box without a padding";
+            }
+            int lines = 0;
+            const ScreenRect drawn = DrawnText(node, &lines);
+            const ScreenRect box = engine::LabelTextBox(node);
+            // Game code finds the same box and lines (platform/UiMetrics.h).
+            const std::optional<UiBox> laidOut = LaidOutBox(*node.object);
+            ASSERT_TRUE(laidOut) << PathOf(*node.object);
+            const ScreenRect& t = laidOut->text;
+            const float s = laidOut->scale;
+            EXPECT_TRUE(std::abs(t.x * s - box.x) < 0.05f && std::abs(t.y * s - box.y) < 0.05f &&
+                        std::abs(t.width * s - box.width) < 0.05f &&
+                        std::abs(t.height * s - box.height) < 0.05f)
+                << PathOf(*node.object) << ": game code finds its text's box at "
+                << Describe({t.x * s, t.y * s, t.width * s, t.height * s}) << ", the window at "
+                << Describe(box);
+            const std::optional<TextFit> fit = MeasureText(*node.object, label->text());
+            ASSERT_TRUE(fit) << PathOf(*node.object);
+            EXPECT_EQ(fit->lines, lines)
+                << PathOf(*node.object) << " \"" << label->PlainText() << "\": measured lines";
             EXPECT_TRUE(drawn.x >= box.x - 1 && drawn.y >= box.y - 1 &&
                         drawn.Right() <= box.Right() + 1 && drawn.Bottom() <= box.Bottom() + 1)
                 << PathOf(*node.object) << " \"" << label->PlainText() << "\" is drawn at "
-                << Describe(drawn) << ", out of its box " << Describe(box);
+                << Describe(drawn) << ", out of its box " << Describe(node.rect)
+                << " less its padding " << Describe(box);
             const ScreenRect seen = engine::Intersect(drawn, node.clip);
             for (const engine::UiNode* c : controls) {
                 if (c->object == node.object || IsAncestor(*c->object, *node.object)) continue;

@@ -28,6 +28,12 @@ struct ScreenRect {
     constexpr float Right() const { return x + width; }
     constexpr float Bottom() const { return y + height; }
     constexpr Vector2 Center() const { return {x + width / 2, y + height / 2}; }
+    // `dx` in from the left and right edges, `dy` from the top and bottom; one too small for
+    // that keeps its centre and no size.
+    constexpr ScreenRect Inset(float dx, float dy) const {
+        const float w = std::max(0.0f, width - 2 * dx), h = std::max(0.0f, height - 2 * dy);
+        return {x + (width - w) / 2, y + (height - h) / 2, w, h};
+    }
     // Half-open, so two rectangles that touch never both contain a point.
     constexpr bool Contains(Vector2 p) const {
         return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
@@ -207,7 +213,8 @@ enum class TextAlign {
 };
 
 // How the text of a label or an input field on the same object is set: its size in reference
-// pixels, its place in the object's rectangle, bold, and whether long lines wrap at spaces.
+// pixels, its place in the object's rectangle, bold, whether long lines wrap at spaces, and the
+// room it keeps from the rectangle's edges.
 class TextStyle : public Component {
   public:
     TextStyle() = default;
@@ -221,7 +228,17 @@ class TextStyle : public Component {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool wrap = true;
+    // Reference pixels between the object's rectangle and a label's text: `x` at the left and
+    // right, `y` at the top and bottom. Text drawn on a box of its own (a button's caption, a
+    // pill) keeps kBoxPadding clear of the box's rounded edges; text on a panel needs none.
+    Vector2 padding{0, 0};
+    static constexpr Vector2 kBoxPadding{12, 2};
 
+    // Where a label's text is set in its object's rectangle `rect`, with `scale` of the
+    // rectangle's pixels a reference pixel.
+    ScreenRect TextBox(const ScreenRect& rect, float scale) const {
+        return rect.Inset(padding.x * scale, padding.y * scale);
+    }
     float FontSizeFor(bool portrait) const {
         return portrait && portraitFontSize ? *portraitFontSize : fontSize;
     }

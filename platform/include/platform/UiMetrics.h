@@ -17,6 +17,8 @@ namespace qw {
 // is shown or not, and whether its canvas is laid out upright.
 struct UiBox {
     ScreenRect rect;
+    // Where a label's text is set in it: `rect` less the padding of the object's text style.
+    ScreenRect text;
     bool portrait = false;
     // Surface pixels per reference pixel.
     float scale = 1;
@@ -30,22 +32,27 @@ bool IsUiCanvas(const SceneObject& object);
 std::optional<UiBox> LaidOutBox(const SceneObject& object);
 
 // How a text sits in the box of a label: the lines it takes there and the lines the box holds,
-// in the object's text style (its portrait size on an upright canvas).
+// inside the padding of the object's text style and in its style (its portrait size on an upright
+// canvas).
 struct TextFit {
     int lines = 0;
     int capacity = 0;
     // Reference pixels of one line, and from one line's top to the next one's: n lines take
     // height + (n - 1) × lineSkip.
     float lineHeight = 0, lineSkip = 0;
+    // Reference pixels the text keeps clear of the box's top and of its bottom.
+    float padding = 0;
 
     float HeightOf(int n) const { return n <= 0 ? 0 : lineHeight + lineSkip * (n - 1); }
+    // The height of a box that holds n lines inside its padding.
+    float BoxHeightOf(int n) const { return HeightOf(n) + 2 * padding; }
     bool fits() const { return lines <= capacity; }
 };
 
 // `text` (colour mark-up is not drawn, so it does not count) set as the label of `object` sets it,
 // at `fontSize` reference pixels instead of its style's when given, in a box of the object's width
-// or `width` reference pixels. Missing when the object is not in a UI tree or the fonts cannot be
-// loaded (`error`, when given, then says why).
+// or `width` reference pixels, less the style's padding. Missing when the object is not in a UI
+// tree or the fonts cannot be loaded (`error`, when given, then says why).
 std::optional<TextFit> MeasureText(const SceneObject& object, std::string_view text,
                                    std::optional<float> fontSize = std::nullopt,
                                    std::optional<float> width = std::nullopt,

@@ -120,5 +120,39 @@ TEST_F(UiMetricsTest, ABoxHoldsTheLinesItsFontSetsThereOnEitherScreen) {
     EXPECT_LT(MeasureText(*box, "", 64.0f)->capacity, landscape->capacity);
 }
 
+// A label's padding narrows and shortens the box its text is set in, for game code as for the
+// window's painter: the text wraps at the inner width and the box holds the lines of the inner
+// height.
+TEST_F(UiMetricsTest, APaddedLabelIsMeasuredInsideItsPadding) {
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "many words ";
+    Surface(2560, 1440);
+    const std::optional<TextFit> plain = MeasureText(*box, words);
+    const std::optional<TextFit> narrow = MeasureText(*box, words, std::nullopt, 300.0f);
+    ASSERT_TRUE(plain && narrow);
+    EXPECT_FLOAT_EQ(plain->padding, 0);
+
+    box->GetComponent<TextStyle>()->padding = {150, 30};
+    const std::optional<UiBox> laidOut = LaidOutBox(*box);
+    ASSERT_TRUE(laidOut);
+    EXPECT_EQ(laidOut->rect, (ScreenRect{40, 100, 600, 200}));
+    EXPECT_EQ(laidOut->text, (ScreenRect{190, 130, 300, 140}));
+    const std::optional<TextFit> padded = MeasureText(*box, words);
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(padded->lines, narrow->lines);
+    EXPECT_GT(padded->lines, plain->lines);
+    EXPECT_EQ(padded->capacity,
+              1 + static_cast<int>((140 - padded->lineHeight) / padded->lineSkip));
+    EXPECT_LT(padded->capacity, plain->capacity);
+    EXPECT_FLOAT_EQ(padded->padding, 30);
+    EXPECT_FLOAT_EQ(padded->BoxHeightOf(2), padded->HeightOf(2) + 60);
+    // A width asked for is the box's, and the padding comes off it too.
+    EXPECT_EQ(MeasureText(*box, words, std::nullopt, 600.0f)->lines, narrow->lines);
+    // A padding wider than the box leaves no room: every character on a line of its own.
+    box->GetComponent<TextStyle>()->padding = {400, 0};
+    EXPECT_EQ(LaidOutBox(*box)->text.width, 0);
+    EXPECT_EQ(MeasureText(*box, "abc")->lines, 3);
+}
+
 }  // namespace
 }  // namespace qw
