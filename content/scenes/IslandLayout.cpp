@@ -122,8 +122,9 @@ void PortraitDialog(DialogLayout& d, float height) {
     d.panel.portrait = PortraitPanel(height);
 }
 
-// How far the text scale enlarges the question view's texts on a landscape screen.
-constexpr float kQuizLandscapeCap = 1.25f;
+// How far the text scale enlarges the options' and the sound's texts on a portrait screen whose
+// options stand in two columns.
+constexpr float kQuizTwoColumnCap = 1.25f;
 
 // A dialog whose list scrolls under its title, which stays in place with its back button.
 DialogLayout WithList(DialogLayout d) {
@@ -271,22 +272,16 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                              {kSafeMargin, kPortraitPanelTop},
                              {-kSafeMargin, kPortraitPanelTop + kPortraitPanelHeight - 1280}};
     // Landscape: four lines of question, portrait three (two with larger text, and more of a
-    // taller screen). Options of two lines with larger text. The question view's texts grow to
-    // at most kQuizLandscapeCap on a landscape screen: with them larger, a question, a sound
-    // question's speaker and caption and the options do not all fit its 720 pixels of height.
-    // With larger text the boxes hold just their lines, so that the picture keeps its room.
-    const Room q(std::min(r.scale, kQuizLandscapeCap));
+    // taller screen). Options of two lines with larger text. With larger text on a landscape
+    // screen, the question view is laid out from what its texts take (QuestionViewFit): the
+    // options' rows start at a finger's height and the picture fills the view's width.
     const float kQuestionHeight =
-        q.larger() ? TextHeight(kMinTextSize, q.scale, 4) : 4 * q.line + 6;
+        r.larger() ? TextHeight(kMinTextSize, r.scale, 4) : 4 * r.line + 6;
     const float option = r.larger() ? 2 * kLine + 12 : kTouch;
-    const float landscapeOption =
-        q.larger() ? std::max(kTouch, TextHeight(kMinTextSize, q.scale, 2)) : kTouch;
-    const auto quizText = [](TextDef text) {
-        text.landscapeMaxScale = kQuizLandscapeCap;
-        return text;
-    };
+    const float landscapeOption = kTouch;
+    l.measuredQuestionView = r.larger();
     l.question = {At(0.5f, 0, 0, 8, 720, kQuestionHeight), std::nullopt,
-                  quizText(TextDef{kMinTextSize, TextAlign::Center, true, kWhite})};
+                  TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     // Portrait: three lines of question on the reference; on a taller screen, a quarter of the
     // height the panel gains goes to the question.
     const float kGrowth = r.larger() ? 0.55f : 0.25f;
@@ -299,7 +294,8 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     const float kMediaTop = 8 + kQuestionHeight + 4;
     const float kMediaHeight =
         std::max(0.0f, kGamePanelHeight - kMediaTop - 8 - (2 * landscapeOption + 8) - 16);
-    l.media = Box(At(0.5f, 0, 0, kMediaTop, kMediaHeight * 1.6f, kMediaHeight));
+    l.media = Box(r.larger() ? P{{0, 0}, {1, 0}, {20, kMediaTop}, {-20, kMediaTop + kMediaHeight}}
+                             : At(0.5f, 0, 0, kMediaTop, kMediaHeight * 1.6f, kMediaHeight));
     // The picture keeps its size and stays midway between the question and the options.
     const float kMediaGrowth = 0.6f, kMediaBase = kMediaGrowth * kPortraitPanelHeight;
     l.media.portrait = P{{0.5f, kMediaGrowth},
@@ -315,12 +311,13 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     const bool twoColumns = r.larger() && kPortraitPanelHeight - kPortraitQuestionBottom -
                                                   kMediaGaps - (4 * option + 3 * kOptionGap) <
                                               kMinMediaShare * kPortraitPanelHeight;
-    const float portraitOption = twoColumns ? TextHeight(kMinTextSize, q.scale, 3) : option;
+    const float twoColumnScale = std::min(r.scale, kQuizTwoColumnCap);
+    const float portraitOption = twoColumns ? TextHeight(kMinTextSize, twoColumnScale, 3) : option;
     const float portraitOptions =
         twoColumns ? 2 * portraitOption + kOptionGap : 4 * option + 3 * kOptionGap;
+    // In two columns, drawn as large as the cap allows on the portrait screen only.
     const auto mediaText = [&](TextDef text) {
-        text = quizText(text);
-        if (twoColumns) text.maxScale = kQuizLandscapeCap;
+        if (twoColumns) text.portraitSize = text.size * twoColumnScale / r.scale;
         return text;
     };
     if (r.larger())
@@ -348,7 +345,7 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     // Its place is the answered option's, moved as it rises.
     l.coinRise = {l.option[0].box.place,
                   std::nullopt,
-                  quizText({40, TextAlign::Center, true, kGold}),
+                  TextDef{40, TextAlign::Center, true, kGold},
                   false,
                   false,
                   l.option[0].box.portrait};
@@ -357,9 +354,15 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     // Landscape: the speaker beside the replay button, the caption under them. Portrait the same,
     // in the portrait media area.
     l.sound = Box(P::Fill());
-    l.speaker = {At(0.5f, 0, -125, 0, 96, 96),
+    // With larger text the replay button is wider, so "Playing…" stays one line; the two stay
+    // centred together, 12 pixels apart.
+    const float replayWidth = r.Grown(240, 160), speakerAndReplay = 96 + 12 + replayWidth;
+    const float speakerX = r.larger() ? 48 - speakerAndReplay / 2 : -125;
+    const float replayX = r.larger() ? speakerAndReplay / 2 - replayWidth / 2 : 55;
+    l.speaker = {At(0.5f, 0, speakerX, 0, 96, 96),
                  Look{Picture{"ui/speaker.png", 128, 128}, kWhite, kWhite}, std::nullopt};
-    l.replay = Button(At(0.5f, 0, 55, 0, 240, kTouch), kButtonLook, mediaText(kCaption));
+    l.replay =
+        Button(At(0.5f, 0, replayX, 0, replayWidth, kTouch), kButtonLook, mediaText(kCaption));
     l.soundCaption = {At(0.5f, 0, 0, 100, 700, std::max(0.0f, kMediaHeight - 100)), std::nullopt,
                       mediaText({kMinTextSize, TextAlign::Top, false, kGold})};
     // Portrait: three lines of caption between the speaker and the options; with larger text,

@@ -84,6 +84,9 @@ struct IslandLayout {
     ButtonDef stop;
     UiDef gamePanel, question, media, mediaPicture, options;
     std::array<ButtonDef, kOptionCount> option;
+    // On a landscape screen the question view is laid out from what its texts take, not only
+    // when its boxes cannot hold them (with larger text).
+    bool measuredQuestionView = false;
     // The coins a right answer earned, rising from its option; the tick or cross on an option.
     UiDef coinRise, answerMark;
     // A sound question's speaker, replay button and caption, in the media area.

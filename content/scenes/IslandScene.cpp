@@ -164,7 +164,11 @@ void BuildGamePanel(SceneObject& quizPanel, const ScreenKit& kit, QuizScreen& sc
     fit.sound = audio;
     fit.caption = sound.captionText;
     fit.options = options;
+    for (const Ref<Button>& option : screen.options)
+        fit.optionTexts.emplace_back(
+            *option->sceneObject().FindChild("Text")->GetComponent<TextLabel>());
     fit.minFontSize = island::kMinTextSize;
+    fit.measureLandscape = l.measuredQuestionView;
 }
 
 SceneObject& BuildEndPanel(SceneObject& quizPanel, const ScreenKit& kit, std::string name,

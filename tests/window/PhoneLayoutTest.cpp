@@ -6,11 +6,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowTest.h"
 #include "content/scenes/IslandScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/UiDefs.h"
 #include "economy/ShopButton.h"
 #include "engine/window/TextLayout.h"
 #include "engine/window/UiTree.h"
@@ -175,9 +177,8 @@ class PhoneLayoutTest : public WindowTest {
         }
     }
 
-    // Where the text of a laid-out label is drawn, as the window lays it out: its lines' extent;
-    // and how many lines it takes.
-    ScreenRect DrawnText(const engine::UiNode& node, int* lines = nullptr) {
+    // The text of a laid-out label as the window sets it, and the font it is set in.
+    std::pair<engine::TextLayoutResult, engine::Font*> SetText(const engine::UiNode& node) {
         const TextLabel& label = *engine::EnabledComponentOf<TextLabel>(*node.object);
         const TextStyle* style = engine::EnabledComponentOf<TextStyle>(*node.object);
         const float size = style ? style->FontSizeFor(node.portrait) : TextStyle::kDefaultFontSize;
@@ -185,9 +186,16 @@ class PhoneLayoutTest : public WindowTest {
         // Made once the window has started the font library.
         if (!fonts_) fonts_ = std::make_unique<engine::FontSet>();
         engine::Font& font = fonts_->Get(pixels, style && style->bold);
-        const engine::TextLayoutResult text =
-            engine::LayOutText(label.Runs(), font, engine::LabelTextBox(node),
-                               style ? style->align : TextAlign::Center, !style || style->wrap);
+        return {engine::LayOutText(label.Runs(), font, engine::LabelTextBox(node),
+                                   style ? style->align : TextAlign::Center, !style || style->wrap),
+                &font};
+    }
+
+    // Where the text of a laid-out label is drawn, as the window lays it out: its lines' extent;
+    // and how many lines it takes.
+    ScreenRect DrawnText(const engine::UiNode& node, int* lines = nullptr) {
+        const auto [text, fontOf] = SetText(node);
+        engine::Font& font = *fontOf;
         if (lines) *lines = text.lines;
         if (text.glyphs.empty()) return {node.rect.x, node.rect.y, 0, 0};
         float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
@@ -202,6 +210,32 @@ class PhoneLayoutTest : public WindowTest {
             bottom = std::max(bottom, g.y + text.lineHeight);
         }
         return {left, top, right - left, bottom - top};
+    }
+
+    // Each word of the label's text stands whole on one line as the window sets it: the glyphs
+    // of one word, taken in the order of the text, all share a line.
+    void ExpectWordsWhole(const engine::UiNode& node) {
+        const std::string plain = engine::EnabledComponentOf<TextLabel>(*node.object)->PlainText();
+        const engine::TextLayoutResult text = SetText(node).first;
+        std::size_t glyph = 0;
+        bool inWord = false;
+        float wordLine = 0;
+        for (std::size_t at = 0; at < plain.size();) {
+            const char32_t c = engine::NextCodepoint(plain, at);
+            if (c == U' ' || c == U'\n') {
+                inWord = false;
+                continue;
+            }
+            while (glyph < text.glyphs.size() && text.glyphs[glyph].codepoint == U' ') ++glyph;
+            ASSERT_LT(glyph, text.glyphs.size()) << plain;
+            ASSERT_EQ(text.glyphs[glyph].codepoint, c) << plain;
+            const float line = text.glyphs[glyph++].y;
+            EXPECT_TRUE(!inWord || wordLine == line)
+                << PathOf(*node.object) << " \"" << plain << "\" has a word broken over two lines";
+            if (inWord && wordLine != line) return;
+            inWord = true;
+            wordLine = line;
+        }
     }
 
     // Every text shown under `root` is drawn inside its own box and, on a box of its own (a
@@ -274,6 +308,7 @@ class PhoneLayoutTest : public WindowTest {
     // The island scene with the content's quiz, as it opens or with every panel closed.
     void LoadIsland();
     void LoadIslandWithPanelsClosed();
+    void ExpectQuestionViewFits(float pictureShare);
 
     std::unique_ptr<engine::FontSet> fonts_;
 };
@@ -864,20 +899,74 @@ TEST_P(ScaledLayoutTest, PictureAndSoundQuestionsKeepTheirRoom) {
     }
 }
 
-// Every question of the content in the question view on every screen: the question's lines and
-// a sound question's caption are drawn inside their boxes, clear of the options, and never
-// smaller than the text floor; a picture keeps its share of the view.
+// The question view as the frame shows it now: the question's lines, a sound question's caption
+// and replay button and every option's caption are drawn inside their boxes, never smaller than
+// the text floor, and clear of the options (no option's word broken over two lines, no option over
+// another); a picture lies between the question and the options, and keeps at least
+// `pictureShare` of the view (on a portrait screen as laid out, the 200 reference pixels it keeps
+// however tall the screen).
+void PhoneLayoutTest::ExpectQuestionViewFits(float pictureShare) {
+    SceneObject& view = Object("Canvas/QuizPanel/GamePanel");
+    SceneObject& text = Object("Canvas/QuizPanel/GamePanel/QuestionText");
+    SceneObject& caption = Object("Canvas/QuizPanel/GamePanel/Media/QuestionAudio/Caption");
+    SceneObject& replay = Object("Canvas/QuizPanel/GamePanel/Media/QuestionAudio/ReplayButton");
+    SceneObject& picture = Object("Canvas/QuizPanel/GamePanel/Media/QuestionImage");
+    SceneObject& options = Object("Canvas/QuizPanel/GamePanel/Options");
+    const engine::UiTree tree = Layout();
+    const auto node = [&](const SceneObject& object) {
+        return *std::find_if(tree.nodes().begin(), tree.nodes().end(),
+                             [&](const engine::UiNode& n) { return n.object == &object; });
+    };
+    std::vector<const SceneObject*> buttons;
+    float optionsTop = INFINITY;
+    for (std::size_t i = 0; i < options.ChildCount(); ++i)
+        if (options.Child(i).GetComponent<Button>()) {
+            buttons.push_back(&options.Child(i));
+            optionsTop = std::min(optionsTop, RectOf(tree, options.Child(i)).y);
+        }
+    ASSERT_EQ(buttons.size(), 4u);
+    std::vector<SceneObject*> texts{&text};
+    if (caption.activeInScene()) texts.push_back(&caption);
+    for (SceneObject* t : texts) {
+        ExpectTextInside(tree, *t);
+        ExpectTextReadable(tree, *t);
+        EXPECT_LE(DrawnText(node(*t)).Bottom(), optionsTop + 0.5f) << t->name();
+    }
+    if (replay.activeInScene()) ExpectTextInside(tree, replay);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const SceneObject& caption = *buttons[i]->FindChild("Text");
+        ExpectTextInside(tree, *buttons[i]);
+        ExpectTextReadable(tree, caption);
+        ExpectWordsWhole(node(caption));
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(
+                Visible(engine::Intersect(RectOf(tree, *buttons[i]), RectOf(tree, *buttons[j]))))
+                << buttons[i]->name() << " at " << Describe(RectOf(tree, *buttons[i]))
+                << " overlaps " << buttons[j]->name() << " at "
+                << Describe(RectOf(tree, *buttons[j]));
+    }
+    if (picture.activeInScene()) {
+        const ScreenRect r = RectOf(tree, picture);
+        const float w = static_cast<float>(window_->DrawableWidth());
+        const float h = static_cast<float>(window_->DrawableHeight());
+        const float reference =
+            island::TextScale() == 1.0f && h > w ? 200 * std::min(w / 720, h / 1280) : INFINITY;
+        EXPECT_GE(r.height, std::min(pictureShare * RectOf(tree, view).height, reference) - 0.5f)
+            << Describe(r) << " in a view " << RectOf(tree, view).height << " high";
+        EXPECT_GE(r.y, DrawnText(node(text)).Bottom() - 0.5f) << Describe(r);
+        EXPECT_LE(r.Bottom(), optionsTop + 0.5f) << Describe(r);
+    }
+}
+
+// Every question of the content in the question view on every screen fits it; a picture under a
+// question of four lines or more has less than its usual room, but on a landscape screen it keeps
+// the share the view gives it, however large the text.
 TEST_P(ScaledLayoutTest, EveryQuestionOfTheContentFitsTheQuestionView) {
     LoadIslandWithPanelsClosed();
     Object("Canvas/QuizPanel").SetActive(true);
     Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
     Step(2);
     QuizGameUI& ui = *SceneManager::ActiveScene().FindObjectOfType<QuizGameUI>();
-    SceneObject& view = Object("Canvas/QuizPanel/GamePanel");
-    SceneObject& text = Object("Canvas/QuizPanel/GamePanel/QuestionText");
-    SceneObject& caption = Object("Canvas/QuizPanel/GamePanel/Media/QuestionAudio/Caption");
-    SceneObject& picture = Object("Canvas/QuizPanel/GamePanel/Media/QuestionImage");
-    SceneObject& options = Object("Canvas/QuizPanel/GamePanel/Options");
     for (const ScreenSize size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Resize(size);
@@ -885,35 +974,53 @@ TEST_P(ScaledLayoutTest, EveryQuestionOfTheContentFitsTheQuestionView) {
             SCOPED_TRACE(question.questionInfo);
             ui.SetQuestion(question);
             Step(1);
+            ExpectQuestionViewFits(size.width > size.height ? 0.3f : 0.2f);
+        }
+    }
+}
+
+// An answer far longer than the content's (72 characters) under a picture, a sound with its
+// caption and a text question: its caption is drawn smaller or takes more lines, whole and
+// inside its button, and the options make room for it without overlapping the question.
+TEST_P(ScaledLayoutTest, AVeryLongOptionStaysInsideItsButton) {
+    LoadIslandWithPanelsClosed();
+    Object("Canvas/QuizPanel").SetActive(true);
+    Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
+    Step(2);
+    QuizGameUI& ui = *SceneManager::ActiveScene().FindObjectOfType<QuizGameUI>();
+    const std::string kLong =
+        "The rain that falls from the clouds and flows back to the sea once again";
+    std::vector<Question> fixtures;
+    for (const QuestionType type : {QuestionType::IMAGE, QuestionType::AUDIO, QuestionType::TEXT})
+        for (const Question& q : ContentQuestions())
+            if (q.questionType == type && (type != QuestionType::AUDIO || !q.caption.empty())) {
+                // In a wrong option's place, so the right answer stays.
+                Question longer = q;
+                longer.options[q.options[0] == q.correctAns ? 1 : 0] = kLong;
+                fixtures.push_back(longer);
+                break;
+            }
+    ASSERT_EQ(fixtures.size(), 3u);
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const Question& question : fixtures) {
+            SCOPED_TRACE(question.questionInfo);
+            ui.SetQuestion(question);
+            Step(1);
+            ExpectQuestionViewFits(0);
+            // Clear of the question's lines.
             const engine::UiTree tree = Layout();
-            float optionsTop = INFINITY;
+            SceneObject& options = Object("Canvas/QuizPanel/GamePanel/Options");
+            const ScreenRect drawn = DrawnText(*std::find_if(
+                tree.nodes().begin(), tree.nodes().end(), [&](const engine::UiNode& n) {
+                    return n.object == &Object("Canvas/QuizPanel/GamePanel/QuestionText");
+                }));
             for (std::size_t i = 0; i < options.ChildCount(); ++i)
-                if (options.Child(i).GetComponent<Button>())
-                    optionsTop = std::min(optionsTop, RectOf(tree, options.Child(i)).y);
-            const auto node = [&](const SceneObject& object) {
-                return *std::find_if(tree.nodes().begin(), tree.nodes().end(),
-                                     [&](const engine::UiNode& n) { return n.object == &object; });
-            };
-            std::vector<SceneObject*> texts{&text};
-            if (caption.activeInScene()) texts.push_back(&caption);
-            for (SceneObject* t : texts) {
-                ExpectTextInside(tree, *t);
-                ExpectTextReadable(tree, *t);
-                EXPECT_LE(DrawnText(node(*t)).Bottom(), optionsTop + 0.5f) << t->name();
-            }
-            // A picture under a question of four lines or more has less than its usual room; on
-            // a portrait screen as laid out, it keeps 200 reference pixels however tall the
-            // screen.
-            if (picture.activeInScene()) {
-                const ScreenRect r = RectOf(tree, picture);
-                const float w = static_cast<float>(size.width);
-                const float h = static_cast<float>(size.height);
-                const float reference =
-                    GetParam() == 1.0f && h > w ? 200 * std::min(w / 720, h / 1280) : INFINITY;
-                EXPECT_GE(r.height, std::min(0.2f * RectOf(tree, view).height, reference) - 0.5f)
-                    << Describe(r);
-                EXPECT_LE(r.Bottom(), optionsTop + 0.5f) << Describe(r);
-            }
+                if (options.Child(i).GetComponent<Button>()) {
+                    EXPECT_FALSE(Visible(engine::Intersect(drawn, RectOf(tree, options.Child(i)))))
+                        << options.Child(i).name();
+                }
         }
     }
 }
