@@ -727,14 +727,15 @@ void AddOnline(IslandLayout& l, const Room& r) {
 
     l.conversation = {At(0.5f, 0, 0, 84, 652, 250), kDarkPanelLook, std::nullopt};
     l.conversation.portrait = At(0.5f, 0, 0, 84, kPortraitWidth - 48, 590);
-    // Two lines of the question, four of the reply under it; the reply's lines are wrapped for
-    // the narrower box of the two screens.
+    // Two lines of the question, four of the reply under it; the chat pages the reply by what its
+    // box holds on the screen it is drawn on.
     l.conversation.place = At(0.5f, 0, 0, 80, r.larger() ? 952 : 652, r.conversation());
     l.chatQuestion = {P{{0, 0}, {1, 0}, {18, 8}, {-120, 8 + 2 * kLine}}, std::nullopt,
                       TextDef{kMinTextSize, TextAlign::TopLeft, true, kGold}};
     l.chatQuestion.portrait = P{{0, 0}, {1, 0}, {18, 10}, {-120, std::max(110.0f, 10 + 2 * kLine)}};
-    // The reply fills the rest; the view fills a line less than the box holds, so a line that the
-    // font draws wider than the view reckoned still shows. The scroll controls stand at its right.
+    // The reply fills the rest; the scroll controls stand at its right. Where the box cannot be
+    // measured, the view wraps the reply for the narrower box of the two screens and fills a line
+    // less than the box holds, so a line that the font draws wider than reckoned still shows.
     l.chatReply = {P{{0, 0}, {1, 1}, {18, 14 + 2 * kLine}, {-120, -8}}, std::nullopt,
                    TextDef{kMinTextSize, TextAlign::TopLeft, false, kWhite}};
     l.chatReply.portrait = P{{0, 0}, {1, 1}, {18, std::max(116.0f, 16 + 2 * kLine)}, {-120, -12}};

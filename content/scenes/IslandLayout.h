@@ -127,7 +127,8 @@ struct IslandLayout {
     LeaderboardLayout leaderboard;
     UiDef conversation, chatQuestion, chatReply;
     ButtonDef chatScrollUp, chatScrollDown;
-    // What the reply's box holds on either screen: lines, and characters to a line.
+    // What the reply's box holds on either screen where it cannot be measured: lines, and
+    // characters to a line.
     int chatReplyColumns = 0, chatReplyLines = 0;
 
     // The characters, the quiz panel's way back to them, and the scene's own labels and pause.

@@ -16,6 +16,9 @@
 #include "economy/ShopButton.h"
 #include "engine/window/TextLayout.h"
 #include "engine/window/UiTree.h"
+#include "online/ChatGPT.h"
+#include "online/ChatView.h"
+#include "platform/ChatCompletion.h"
 #include "platform/Joystick.h"
 #include "platform/UiMetrics.h"
 #include "quiz/GameSummary.h"
@@ -1022,6 +1025,71 @@ TEST_P(ScaledLayoutTest, AVeryLongOptionStaysInsideItsButton) {
                         << options.Child(i).name();
                 }
         }
+    }
+}
+
+// A chat client that answers every request at once, with the same reply.
+class AnsweringChatClient final : public ChatCompletionClient {
+  public:
+    explicit AnsweringChatClient(std::string reply) : reply_(std::move(reply)) {}
+    Task<ChatCompletionResponse> CreateChatCompletion(ChatCompletionRequest) override {
+        TaskSource<ChatCompletionResponse> answer;
+        ChatCompletionResponse response;
+        response.choices.emplace();
+        response.choices->push_back({{"assistant", reply_}});
+        answer.SetResult(std::move(response));
+        return answer.GetTask();
+    }
+
+  private:
+    std::string reply_;
+};
+
+// The chat's reply on every screen, the screen turned under it: a reply longer than its box shows
+// as many lines as the box holds in the window's font, each inside the box, and scrolls to its
+// last line a page at a time.
+TEST_P(ScaledLayoutTest, AChatReplyPagesByWhatItsBoxHolds) {
+    LoadIslandWithPanelsClosed();
+    std::string reply;
+    for (int i = 1; i <= 12; ++i)
+        reply += "Sentence " + std::to_string(i) +
+                 " of a long answer about the sea, its tides and the animals that live in it. ";
+    SceneManager::ActiveScene().FindObjectOfType<ChatGPT>()->openAI =
+        std::make_shared<AnsweringChatClient>(reply);
+    Object("Canvas/ChatShopCanvas").SetActive(true);
+    ChatView& view = *Object("Canvas/ChatShopCanvas").GetComponent<ChatView>();
+    SceneObject& text = Object("Canvas/ChatShopCanvas/Conversation/ReplyText");
+    Button& down =
+        *Object("Canvas/ChatShopCanvas/Conversation/ScrollDownButton").GetComponent<Button>();
+    view.input->SetText("Tell me about the sea");
+    view.Send();
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        Step(1);
+        for (int page = 0;; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const engine::UiTree tree = Layout();
+            const engine::UiNode& node =
+                *std::find_if(tree.nodes().begin(), tree.nodes().end(),
+                              [&](const engine::UiNode& n) { return n.object == &text; });
+            ExpectTextInside(tree, text);
+            const auto [set, font] = SetText(node);
+            const int holds = 1 + static_cast<int>((node.rect.height - font->height()) /
+                                                   static_cast<float>(font->lineSkip()));
+            EXPECT_EQ(view.ShownReplyLines(), holds);
+            EXPECT_GT(view.ReplyLineCount(), static_cast<std::size_t>(holds));
+            EXPECT_EQ(set.lines, std::min<int>(holds, static_cast<int>(view.ReplyLineCount() -
+                                                                       view.FirstReplyLine())));
+            if (!down.interactable()) break;
+            ASSERT_LT(page, 20);
+            down.Press();
+            Step(1);
+        }
+        EXPECT_EQ(view.FirstReplyLine() + static_cast<std::size_t>(view.ShownReplyLines()),
+                  view.ReplyLineCount());
+        view.ScrollUp();
+        for (int i = 0; i < 20 && view.FirstReplyLine() > 0; ++i) view.ScrollUp();
     }
 }
 
