@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/window/SpriteAtlas.h"
@@ -27,6 +28,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 void GlyphAtlas::Clear() {
     entries_.clear();
+    coverage_.clear();
     const std::vector<std::uint8_t> white(kWhitePatch * kWhitePatch * 4, 255);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -55,7 +57,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Find(Font& font, bool bold, char32_t codepo
         shelfY_ += shelfHeight_ + kPadding;
         shelfHeight_ = 0;
     }
-    if (w > kSize || shelfY_ + h > pictureTop_) {
+    if (w > kSize || shelfY_ + h > std::min(kLabelsTop, pictureTop_)) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -65,10 +67,17 @@ const GlyphAtlas::Entry* GlyphAtlas::Find(Font& font, bool bold, char32_t codepo
     glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                     surface->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    SDL_FreeSurface(surface);
 
     const float s = static_cast<float>(kSize);
-    const Entry entry{shelfX_ / s, shelfY_ / s, (shelfX_ + w) / s, (shelfY_ + h) / s, w, h};
+    // A copy of the coverage, from which label images are made without reading the texture.
+    const auto coverage = static_cast<std::uint32_t>(coverage_.size());
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < w; ++x) coverage_.push_back(row[x * 4 + 3]);
+    }
+    SDL_FreeSurface(surface);
+    const Entry entry{shelfX_ / s, shelfY_ / s, (shelfX_ + w) / s, (shelfY_ + h) / s,
+                      w,           h,           coverage};
     shelfX_ += w + kPadding;
     shelfHeight_ = std::max(shelfHeight_, h);
     return &entries_.emplace(key, entry).first->second;
@@ -88,9 +97,9 @@ const GlyphAtlas::Entry* GlyphAtlas::FindPicture(const std::string& path) {
         pictureBase_ -= pictureHeight_;
         pictureHeight_ = 0;
     }
-    // Below the glyphs' lowest shelf, on whole cells.
+    // Below the glyphs' and the label images' lowest shelves, on whole cells.
     const int y = pictureBase_ - cellH;
-    if (cellW > kSize || y < shelfY_ + shelfHeight_) {
+    if (cellW > kSize || y < std::max(shelfY_ + shelfHeight_, labelY_ + labelHeight_)) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -109,6 +118,40 @@ const GlyphAtlas::Entry* GlyphAtlas::FindPicture(const std::string& path) {
     pictureHeight_ = std::max(pictureHeight_, cellH);
     pictureTop_ = std::min(pictureTop_, y);
     return &entry;
+}
+
+}  // namespace qw::engine
+
+namespace qw::engine {
+
+std::optional<GlyphAtlas::LabelSlot> GlyphAtlas::PlaceLabel(int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    if (labelX_ + width > kSize) {
+        labelX_ = 0;
+        labelY_ += labelHeight_ + kPadding;
+        labelHeight_ = 0;
+    }
+    if (width > kSize || labelY_ + height > pictureTop_) return std::nullopt;
+    const LabelSlot slot{labelX_, labelY_, width, height};
+    labelX_ += width + kPadding;
+    labelHeight_ = std::max(labelHeight_, height);
+    return slot;
+}
+
+void GlyphAtlas::WriteLabel(const LabelSlot& slot, int width, int height,
+                            const std::uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba);
+}
+
+void GlyphAtlas::ClearLabels() {
+    labelX_ = 0;
+    labelY_ = kLabelsTop;
+    labelHeight_ = 0;
+    ++labelGeneration_;
 }
 
 }  // namespace qw::engine

@@ -36,10 +36,6 @@ void main() {
 
 constexpr const char* kUniforms[] = {"viewport"};
 constexpr std::size_t kViewport = 0;
-
-std::uint8_t Channel(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 }  // namespace
 
 QuadBatch::QuadBatch() : program_(kVertexShader, kFragmentShader, "UI", kUniforms, {"picture"}) {
@@ -84,8 +80,8 @@ void QuadBatch::Quad(unsigned texture, const ScreenRect& rect, float u0, float v
         x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
     }
     if (quads_.size() >= kMaxQuads) Flush();
-    const std::uint8_t r = Channel(color.r), g = Channel(color.g), b = Channel(color.b),
-                       a = Channel(color.a);
+    const std::uint8_t r = QuadChannel(color.r), g = QuadChannel(color.g), b = QuadChannel(color.b),
+                       a = QuadChannel(color.a);
     quads_.push_back({texture,
                       {{x0, y0, u0, v0, r, g, b, a},
                        {x1, y0, u1, v0, r, g, b, a},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +17,11 @@
 // overlaps nothing drawn between them). Quads may be clipped to a rectangle: cut on the CPU, so
 // clipped and whole ones still share their draw calls.
 namespace qw::engine {
+
+// A colour channel as a quad's vertex carries it: 0..255.
+inline std::uint8_t QuadChannel(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 class QuadBatch {
   public:

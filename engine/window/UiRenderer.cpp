@@ -92,12 +92,13 @@ void UiRenderer::Video(const ScreenRect& rect, const VideoPlayer& player) {
 }
 
 template <class SameRuns, class SetRuns>
-const TextLayoutResult& UiRenderer::Layout(const void* owner, const ScreenRect& rect,
-                                           const TextFormat& format, int pixelSize, Font& font,
-                                           SameRuns&& same, SetRuns&& set) {
+UiRenderer::KeptText& UiRenderer::Layout(const void* owner, const ScreenRect& rect,
+                                         const TextFormat& format, int pixelSize, Font& font,
+                                         SameRuns&& same, SetRuns&& set) {
     KeptText& kept = owner ? kept_[owner] : scratch_;
     const bool unchanged = owner && kept.pixelSize == pixelSize && kept.format == format &&
                            kept.rect == rect && same(kept.runs);
+    kept.drawnBefore = kept.drawn;
     kept.drawn = true;
     if (!unchanged) {
         set(kept.runs);
@@ -105,8 +106,9 @@ const TextLayoutResult& UiRenderer::Layout(const void* owner, const ScreenRect& 
         kept.rect = rect;
         kept.pixelSize = pixelSize;
         kept.layout = LayOutText(kept.runs, font, rect, format.align, format.wrap);
+        kept.image.made = false;
     }
-    return kept.layout;
+    return kept;
 }
 
 const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, const std::vector<TextRun>& runs,
@@ -114,19 +116,20 @@ const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, const std::vect
                                          const void* owner) {
     const int pixelSize = FontPixelSize(format.fontSize, scale);
     Font& font = fonts_.Get(pixelSize, format.bold);
-    const TextLayoutResult& layout = Layout(
+    KeptText& kept = Layout(
         owner, rect, format, pixelSize, font,
         [&](const std::vector<TextRun>& kept) { return kept == runs; },
         [&](std::vector<TextRun>& kept) { kept = runs; });
-    DrawGlyphs(layout, font, format.bold, clipBottom);
-    return layout;
+    if (!owner || !DrawLabel(kept, font, format.bold, clipBottom))
+        DrawGlyphs(kept.layout, font, format.bold, clipBottom);
+    return kept.layout;
 }
 
 const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, std::string_view text, Color color,
                                          const TextFormat& format, float scale, const void* owner) {
     const int pixelSize = FontPixelSize(format.fontSize, scale);
     Font& font = fonts_.Get(pixelSize, format.bold);
-    const TextLayoutResult& layout = Layout(
+    KeptText& kept = Layout(
         owner, rect, format, pixelSize, font,
         [&](const std::vector<TextRun>& kept) {
             return kept.size() == 1 && kept[0].text == text && kept[0].color == color;
@@ -134,23 +137,132 @@ const TextLayoutResult& UiRenderer::Text(const ScreenRect& rect, std::string_vie
         [&](std::vector<TextRun>& kept) {
             kept.assign(1, TextRun{std::string(text), color});
         });
-    DrawGlyphs(layout, font, format.bold, INFINITY);
-    return layout;
+    if (!owner || !DrawLabel(kept, font, format.bold, INFINITY))
+        DrawGlyphs(kept.layout, font, format.bold, INFINITY);
+    return kept.layout;
+}
+
+const GlyphAtlas::Entry* UiRenderer::GlyphEntry(Font& font, bool bold, char32_t codepoint) {
+    if (const GlyphAtlas::Entry* entry = atlas_.Find(font, bold, codepoint)) return entry;
+    // Full: draw what uses the old contents, then start the atlas afresh.
+    batch_.Flush();
+    atlas_.Clear();
+    return atlas_.Find(font, bold, codepoint);
+}
+
+bool UiRenderer::DrawLabel(KeptText& kept, Font& font, bool bold, float clipBottom) {
+    LabelImage& image = kept.image;
+    const bool current =
+        image.made && image.clipBottom == clipBottom &&
+        (image.width == 0 || image.glyphsOnly || image.generation == atlas_.labelGeneration());
+    if (!current) MakeLabel(kept, font, bold, clipBottom);
+    if (image.glyphsOnly) return false;
+    if (image.width == 0) return true;
+    const float s = static_cast<float>(GlyphAtlas::kSize);
+    const GlyphAtlas::LabelSlot& slot = image.slot;
+    batch_.Quad(atlas_.texture(),
+                {static_cast<float>(image.x), static_cast<float>(image.y),
+                 static_cast<float>(image.width), static_cast<float>(image.height)},
+                slot.x / s, slot.y / s, (slot.x + image.width) / s, (slot.y + image.height) / s,
+                {1, 1, 1, image.alpha});
+    return true;
+}
+
+void UiRenderer::MakeLabel(KeptText& kept, Font& font, bool bold, float clipBottom) {
+    const TextLayoutResult& layout = kept.layout;
+    LabelImage& image = kept.image;
+    image.made = true;
+    image.clipBottom = clipBottom;
+    image.glyphsOnly = false;
+    // The glyphs that show and the box round them. The picture's colour carries their alpha,
+    // as each glyph's vertices would, so the glyphs must share one; and they must sit on whole
+    // pixels, as they are drawn unfiltered.
+    const auto shows = [&](const PlacedGlyph& g) {
+        return g.color.a > 0 && g.y + layout.lineHeight <= clipBottom;
+    };
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const PlacedGlyph& g : layout.glyphs) {
+        if (!shows(g)) continue;
+        const GlyphAtlas::Entry* entry = GlyphEntry(font, bold, g.codepoint);
+        if (!entry || entry->width == 0) continue;
+        if ((any && g.color.a != image.alpha) || g.x != std::floor(g.x) || g.y != std::floor(g.y)) {
+            image.glyphsOnly = true;
+            return;
+        }
+        const int x = static_cast<int>(g.x), y = static_cast<int>(g.y);
+        if (!any) {
+            x0 = x, y0 = y, x1 = x + entry->width, y1 = y + entry->height;
+        } else {
+            x0 = std::min(x0, x), y0 = std::min(y0, y);
+            x1 = std::max(x1, x + entry->width), y1 = std::max(y1, y + entry->height);
+        }
+        image.alpha = g.color.a;
+        any = true;
+    }
+    image.x = x0, image.y = y0, image.width = x1 - x0, image.height = y1 - y0;
+    if (!any) {
+        image.width = image.height = 0;
+        return;
+    }
+    // Its place: where the last image was when it still fits there (a timer's text, as a rule)
+    // and is not on screen already this frame, else a new one; when the shelves are full they
+    // start afresh, after drawing what shows the images on them.
+    const bool fits = image.generation == atlas_.labelGeneration() && !kept.drawnBefore &&
+                      image.slot.width >= image.width && image.slot.height >= image.height;
+    if (!fits) {
+        std::optional<GlyphAtlas::LabelSlot> slot = atlas_.PlaceLabel(image.width, image.height);
+        if (!slot) {
+            batch_.Flush();
+            atlas_.ClearLabels();
+            slot = atlas_.PlaceLabel(image.width, image.height);
+        }
+        if (!slot) {
+            image.glyphsOnly = true;
+            return;
+        }
+        image.slot = *slot;
+        image.generation = atlas_.labelGeneration();
+    }
+
+    // The glyphs in turn, each over those before it as blending would put it over them.
+    const auto w = static_cast<std::size_t>(image.width);
+    labelPixels_.assign(w * static_cast<std::size_t>(image.height) * 4, 0);
+    for (const PlacedGlyph& g : layout.glyphs) {
+        if (!shows(g)) continue;
+        const GlyphAtlas::Entry* entry = GlyphEntry(font, bold, g.codepoint);
+        if (!entry || entry->width == 0) continue;
+        const std::uint8_t rgb[3] = {QuadChannel(g.color.r), QuadChannel(g.color.g),
+                                     QuadChannel(g.color.b)};
+        const std::uint8_t* coverage = atlas_.Coverage(*entry);
+        for (int y = 0; y < entry->height; ++y)
+            for (int x = 0; x < entry->width; ++x) {
+                const std::uint8_t c = coverage[y * entry->width + x];
+                if (c == 0) continue;
+                std::uint8_t* p = &labelPixels_[((static_cast<std::size_t>(g.y) - y0 + y) * w +
+                                                 static_cast<std::size_t>(g.x) - x0 + x) *
+                                                4];
+                if (p[3] == 0) {
+                    p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = c;
+                    continue;
+                }
+                const float top = c / 255.0f, under = p[3] / 255.0f * (1 - top);
+                const float alpha = top + under;
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<std::uint8_t>(
+                        std::lround((rgb[k] * top + p[k] * under) / alpha));
+                p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+            }
+    }
+    atlas_.WriteLabel(image.slot, image.width, image.height, labelPixels_.data());
 }
 
 void UiRenderer::DrawGlyphs(const TextLayoutResult& layout, Font& font, bool bold,
                             float clipBottom) {
     for (const PlacedGlyph& g : layout.glyphs) {
         if (g.color.a <= 0 || g.y + layout.lineHeight > clipBottom) continue;
-        const GlyphAtlas::Entry* entry = atlas_.Find(font, bold, g.codepoint);
-        if (!entry) {
-            // Full: draw what uses the old contents, then start the atlas afresh.
-            batch_.Flush();
-            atlas_.Clear();
-            entry = atlas_.Find(font, bold, g.codepoint);
-            if (!entry) continue;
-        }
-        if (entry->width == 0) continue;
+        const GlyphAtlas::Entry* entry = GlyphEntry(font, bold, g.codepoint);
+        if (!entry || entry->width == 0) continue;
         batch_.Quad(atlas_.texture(),
                     {g.x, g.y, static_cast<float>(entry->width), static_cast<float>(entry->height)},
                     entry->u0, entry->v0, entry->u1, entry->v1, g.color);

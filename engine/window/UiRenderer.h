@@ -63,6 +63,17 @@ class UiRenderer {
     int drawCalls() const noexcept { return batch_.drawCalls(); }
 
   private:
+    // A laid-out text drawn as one picture: its glyphs put together in the atlas's label
+    // shelves, so a label is one quad however many letters it has.
+    struct LabelImage {
+        bool made = false;
+        std::uint64_t generation = 0;  // the atlas's label generation of `slot`
+        GlyphAtlas::LabelSlot slot;
+        float clipBottom = 0;                     // the lines it holds are those above this
+        int x = 0, y = 0, width = 0, height = 0;  // where it goes, in window pixels
+        float alpha = 1;                          // every glyph's, on the quad's colour
+        bool glyphsOnly = false;  // the layout cannot be one picture: drawn glyph by glyph
+    };
     // A layout and what it was made from.
     struct KeptText {
         std::vector<TextRun> runs;
@@ -70,15 +81,23 @@ class UiRenderer {
         ScreenRect rect;
         int pixelSize = 0;
         TextLayoutResult layout;
-        bool drawn = false;  // in the current frame
+        LabelImage image;
+        bool drawn = false;        // in the current frame
+        bool drawnBefore = false;  // already drawn once in the current frame, when drawn again
     };
     // The layout kept for `owner` (or a scratch one without an owner), laid out afresh when
     // `same` says the kept runs differ or anything else changed; `set` sets the new runs.
     template <class SameRuns, class SetRuns>
-    const TextLayoutResult& Layout(const void* owner, const ScreenRect& rect,
-                                   const TextFormat& format, int pixelSize, Font& font,
-                                   SameRuns&& same, SetRuns&& set);
+    KeptText& Layout(const void* owner, const ScreenRect& rect, const TextFormat& format,
+                     int pixelSize, Font& font, SameRuns&& same, SetRuns&& set);
     void DrawGlyphs(const TextLayoutResult& layout, Font& font, bool bold, float clipBottom);
+    // Draws a kept text from its label image, making the image when the layout or what is cut
+    // off changed; false when it cannot have one (glyphs of several alphas, no room), and the
+    // glyphs are drawn one by one instead.
+    bool DrawLabel(KeptText& kept, Font& font, bool bold, float clipBottom);
+    void MakeLabel(KeptText& kept, Font& font, bool bold, float clipBottom);
+    // The atlas entry of a glyph, starting the glyphs afresh when the atlas is full.
+    const GlyphAtlas::Entry* GlyphEntry(Font& font, bool bold, char32_t codepoint);
     // A picture's texture and its rectangle on it.
     struct TextureRect {
         unsigned texture;
@@ -94,6 +113,7 @@ class UiRenderer {
     VideoTextures videos_;
     std::unordered_map<const void*, KeptText> kept_;
     KeptText scratch_;
+    std::vector<std::uint8_t> labelPixels_;  // a label image being made
 };
 
 }  // namespace qw::engine
