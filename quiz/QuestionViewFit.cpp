@@ -248,7 +248,7 @@ std::optional<QuestionViewFit::OptionRows> QuestionViewFit::RowsAt(const OptionG
         if (fit->lines > 1 && !KeepsWords(object, text, size)) rows.wholeWords = false;
         if (fit->fits()) continue;
         rows.asLaidOut = false;
-        rows.heights[o.row] = std::max(rows.heights[o.row], o.frame + HeightOf(*fit));
+        rows.heights[o.row] = std::max(rows.heights[o.row], o.frame + HeightOf(*fit) + kOptionRoom);
     }
     rows.top = grid.top;
     for (std::size_t r = 0; r < rows.heights.size(); ++r)

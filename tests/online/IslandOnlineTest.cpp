@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "../quiz/QuizSceneFixture.h"
@@ -10,6 +11,7 @@
 #include "online/ChatView.h"
 #include "online/LeaderboardManager.h"
 #include "online/TeksInput.h"
+#include "platform/UiMetrics.h"
 
 namespace qw::test {
 namespace {
@@ -22,6 +24,33 @@ class IslandOnlineTest : public QuizSceneTest {
         Object(kQuizPanel).SetActive(false);
         Object("Canvas/TeacherPrompt").SetActive(true);
         Object("Canvas/TeacherPrompt/Leaderboards").SetActive(true);
+    }
+    // The island whose chat answers each text at once with "You asked: " and the text.
+    void LoadIslandWithAnEchoingChat() {
+        class EchoClient final : public ChatCompletionClient {
+          public:
+            Task<ChatCompletionResponse> CreateChatCompletion(ChatCompletionRequest r) override {
+                TaskSource<ChatCompletionResponse> source;
+                source.SetResult(ChatCompletionResponse{std::vector<ChatChoice>{
+                    {{"assistant", "You asked: " + r.messages[0].content}}}});
+                return source.GetTask();
+            }
+        };
+        setenv("QUIZWORLD_CHAT_API_KEY", "sk-island-test", 1);
+        engine::Runtime::Get().InstallChatClientFactory(
+            [](const std::string&, const std::optional<std::string>&) {
+                return std::make_shared<EchoClient>();
+            });
+        LoadIsland();
+        unsetenv("QUIZWORLD_CHAT_API_KEY");
+    }
+    // Opens the chat panel, types `text` and sends it; the answer is shown.
+    void Ask(const std::string& text) {
+        At<ShopButton>("Shop").OnbuttonChatClick();
+        Step();
+        At<InputField>("Canvas/ChatShopCanvas/ChatInput").Type(text);
+        Press("Canvas/ChatShopCanvas/SendButton");
+        Step(2);
     }
     // The rows' name labels of a leaderboard panel, as plain text.
     std::vector<std::string> Names(const std::string& panel) {
@@ -169,30 +198,37 @@ TEST_F(IslandOnlineTest, AFinishedLevelShowsItsTimeOnItsPanel) {
 }
 
 TEST_F(IslandOnlineTest, TheChatPanelSendsTheTypedTextAndShowsTheReply) {
-    class EchoClient final : public ChatCompletionClient {
-      public:
-        Task<ChatCompletionResponse> CreateChatCompletion(ChatCompletionRequest r) override {
-            TaskSource<ChatCompletionResponse> source;
-            source.SetResult(ChatCompletionResponse{
-                std::vector<ChatChoice>{{{"assistant", "You asked: " + r.messages[0].content}}}});
-            return source.GetTask();
-        }
-    };
-    setenv("QUIZWORLD_CHAT_API_KEY", "sk-island-test", 1);
-    engine::Runtime::Get().InstallChatClientFactory(
-        [](const std::string&, const std::optional<std::string>&) {
-            return std::make_shared<EchoClient>();
-        });
-    LoadIsland();
-    unsetenv("QUIZWORLD_CHAT_API_KEY");
-    At<ShopButton>("Shop").OnbuttonChatClick();
-    Step();
-    At<InputField>("Canvas/ChatShopCanvas/ChatInput").Type("Why is the sea salty?");
-    Press("Canvas/ChatShopCanvas/SendButton");
-    Step(2);
+    LoadIslandWithAnEchoingChat();
+    Ask("Why is the sea salty?");
     EXPECT_EQ(Text("Canvas/ChatShopCanvas/Conversation/QuestionText"), "Why is the sea salty?");
     EXPECT_EQ(Text("Canvas/ChatShopCanvas/Conversation/ReplyText"),
               "You asked: Why is the sea salty?");
+}
+
+// Headless as in the window, a reply longer than its box is paged by what the box holds in the
+// window's fonts, on either screen, and set again when the screen turns: a page is as many lines
+// as the box holds, each a line of the box.
+TEST_F(IslandOnlineTest, ALongChatReplyPagesByWhatItsBoxHoldsOnEitherScreen) {
+    LoadIslandWithAnEchoingChat();
+    std::string question;
+    for (int i = 0; i < 30; ++i) question += "why is the sea so salty and so deep ";
+    Ask(question);
+    const SceneObject& reply = Object("Canvas/ChatShopCanvas/Conversation/ReplyText");
+    const ChatView& view = At<ChatView>("Canvas/ChatShopCanvas");
+    for (const bool portrait : {false, true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        engine::Runtime::Get().SetUiSurface(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        Step();
+        const std::optional<TextFit> box = MeasureText(reply, "");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(view.ShownReplyLines(), box->capacity);
+        ASSERT_GT(view.ReplyLineCount(), static_cast<std::size_t>(box->capacity));
+        std::istringstream page(Text("Canvas/ChatShopCanvas/Conversation/ReplyText"));
+        int lines = 0;
+        for (std::string line; std::getline(page, line); ++lines)
+            EXPECT_EQ(MeasureText(reply, line)->lines, 1) << line;
+        EXPECT_EQ(lines, box->capacity);
+    }
 }
 
 }  // namespace

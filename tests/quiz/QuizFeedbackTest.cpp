@@ -222,6 +222,68 @@ TEST_F(QuizFeedbackTest, TheQuestionViewMakesRoomForLongTextsWithoutReachingTheO
     }
 }
 
+// An answer far longer than its button holds, on either screen (headless, measured as the window
+// sets it): its caption fits its button, the options' rows make room for it from the media area,
+// upwards, without one option over another or over the question; the next question's options get
+// the layout's own rows and text size back.
+TEST_F(QuizFeedbackTest, AnAnswerTooLongForItsButtonTakesMoreLinesUntilTheNextQuestion) {
+    LoadIsland();
+    const std::string options = std::string(kGamePanel) + "/Options";
+    std::vector<const SceneObject*> buttons;
+    for (std::size_t i = 0; i < Object(options).ChildCount(); ++i)
+        if (Object(options).Child(i).GetComponent<Button>())
+            buttons.push_back(&Object(options).Child(i));
+    ASSERT_EQ(buttons.size(), 4u);
+    const auto caption = [](const SceneObject* button) -> const SceneObject& {
+        return *button->FindChild("Text");
+    };
+    Question longer = TextCategory("Long", 1)->questions[0];
+    longer.options[1] = "The rain that falls from the clouds and flows back to the sea once again";
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        engine::Runtime::Get().SetUiSurface(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        StartLevel(1);
+        // As laid out for a short question.
+        std::vector<ScreenRect> designed;
+        for (const SceneObject* b : buttons) designed.push_back(LaidOutBox(*b)->rect);
+        const float designedSize =
+            caption(buttons[0]).GetComponent<TextStyle>()->FontSizeFor(portrait);
+        ui().SetQuestion(longer);
+        Step();
+        const float questionBottom =
+            LaidOutBox(Object(std::string(kGamePanel) + "/QuestionText"))->rect.Bottom();
+        bool grew = false;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const ScreenRect r = LaidOutBox(*buttons[i])->rect;
+            const SceneObject& text = caption(buttons[i]);
+            SCOPED_TRACE(text.GetComponent<TextLabel>()->text());
+            EXPECT_TRUE(MeasureText(text, text.GetComponent<TextLabel>()->text())->fits());
+            EXPECT_GE(text.GetComponent<TextStyle>()->FontSizeFor(portrait), 32);
+            EXPECT_GE(r.y, questionBottom - 0.5f);
+            grew = grew || r.height > designed[i].height + 0.5f;
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                const ScreenRect o = LaidOutBox(*buttons[j])->rect;
+                EXPECT_FALSE(std::min(r.Right(), o.Right()) - std::max(r.x, o.x) > 0.5f &&
+                             std::min(r.Bottom(), o.Bottom()) - std::max(r.y, o.y) > 0.5f)
+                    << "option " << i + 1 << " over option " << j + 1;
+            }
+        }
+        EXPECT_TRUE(grew);
+        // The options' bottom edge stays where the layout put it.
+        EXPECT_NEAR(LaidOutBox(*buttons.back())->rect.Bottom(), designed.back().Bottom(), 0.5f);
+        ui().SetQuestion(TextCategory("Short", 1)->questions[0]);
+        Step();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(LaidOutBox(*buttons[i])->rect, designed[i]) << "option " << i + 1;
+            EXPECT_EQ(caption(buttons[i]).GetComponent<TextStyle>()->FontSizeFor(portrait),
+                      designedSize);
+        }
+        Press(std::string(kQuizPanel) + "/StopButton");
+        Step();
+        OpenQuizPanel();
+    }
+}
+
 // Six wrong answers: the review pages through them four at a time, and each end panel opens on
 // its first page.
 TEST_F(QuizFeedbackTest, TheReviewListsEveryWrongAnswerAPageAtATime) {

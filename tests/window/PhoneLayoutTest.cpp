@@ -312,6 +312,14 @@ class PhoneLayoutTest : public WindowTest {
     void LoadIsland();
     void LoadIslandWithPanelsClosed();
     void ExpectQuestionViewFits(float pictureShare);
+    // The island with a level of the quiz started, its question view open.
+    QuizGameUI& OpenQuestionView() {
+        LoadIslandWithPanelsClosed();
+        Object("Canvas/QuizPanel").SetActive(true);
+        Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
+        Step(2);
+        return *SceneManager::ActiveScene().FindObjectOfType<QuizGameUI>();
+    }
 
     std::unique_ptr<engine::FontSet> fonts_;
 };
@@ -965,11 +973,7 @@ void PhoneLayoutTest::ExpectQuestionViewFits(float pictureShare) {
 // question of four lines or more has less than its usual room, but on a landscape screen it keeps
 // the share the view gives it, however large the text.
 TEST_P(ScaledLayoutTest, EveryQuestionOfTheContentFitsTheQuestionView) {
-    LoadIslandWithPanelsClosed();
-    Object("Canvas/QuizPanel").SetActive(true);
-    Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
-    Step(2);
-    QuizGameUI& ui = *SceneManager::ActiveScene().FindObjectOfType<QuizGameUI>();
+    QuizGameUI& ui = OpenQuestionView();
     for (const ScreenSize size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Resize(size);
@@ -986,11 +990,7 @@ TEST_P(ScaledLayoutTest, EveryQuestionOfTheContentFitsTheQuestionView) {
 // caption and a text question: its caption is drawn smaller or takes more lines, whole and
 // inside its button, and the options make room for it without overlapping the question.
 TEST_P(ScaledLayoutTest, AVeryLongOptionStaysInsideItsButton) {
-    LoadIslandWithPanelsClosed();
-    Object("Canvas/QuizPanel").SetActive(true);
-    Object("Canvas/QuizPanel/Levels/Level1Button").GetComponent<Button>()->Press();
-    Step(2);
-    QuizGameUI& ui = *SceneManager::ActiveScene().FindObjectOfType<QuizGameUI>();
+    QuizGameUI& ui = OpenQuestionView();
     const std::string kLong =
         "The rain that falls from the clouds and flows back to the sea once again";
     std::vector<Question> fixtures;
