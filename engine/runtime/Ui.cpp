@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/runtime/Guarded.h"
 #include "engine/runtime/KeptComponents.h"
 #include "engine/runtime/Runtime.h"
+#include "platform/Clock.h"
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
 #include "platform/UiLayout.h"
@@ -169,6 +171,27 @@ void ScrollView::ScrollTo(Vector2 offset) noexcept {
 void ScrollView::SetMaxOffset(Vector2 maxOffset) noexcept {
     maxOffset_ = {std::max(0.0f, maxOffset.x), std::max(0.0f, maxOffset.y)};
     ScrollTo(offset_);
+}
+
+void ScrollView::Fling(Vector2 velocity) noexcept {
+    const auto keep = [](float v, bool along) {
+        return along && std::isfinite(v) ? std::clamp(v, -kMaxFlingSpeed, kMaxFlingSpeed) : 0.0f;
+    };
+    velocity_ = {keep(velocity.x, horizontal), keep(velocity.y, vertical)};
+    if (std::hypot(velocity_.x, velocity_.y) < kFlingStopSpeed) velocity_ = {};
+}
+
+void ScrollView::OnFrame() {
+    if (!flinging()) return;
+    const float dt = Clock::UnscaledDeltaTime();
+    if (dt <= 0) return;
+    const Vector2 before = offset_;
+    ScrollBy(velocity_ * dt);
+    // An end stops the axis that reached it; the other goes on.
+    if (offset_.x == before.x) velocity_.x = 0;
+    if (offset_.y == before.y) velocity_.y = 0;
+    velocity_ = velocity_ * std::exp(-kFlingFriction * dt);
+    if (std::hypot(velocity_.x, velocity_.y) < kFlingStopSpeed) velocity_ = {};
 }
 
 void ScrollView::Reveal(const SceneObject& object) {

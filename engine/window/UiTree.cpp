@@ -231,6 +231,23 @@ UiHit UiTree::HitTest(Vector2 point) const {
     return {};
 }
 
+const UiScrollArea* UiTree::FrontModalScrollArea() const {
+    std::size_t front = nodes_.size();
+    while (front-- > 0)
+        if (EnabledComponentOf<UiModal>(*nodes_[front].object)) break;
+    if (front >= nodes_.size()) return nullptr;
+    const UiScrollArea* found = nullptr;
+    for (const UiScrollArea& area : areas_) {
+        if (!area.view->CanScroll() || (found && found->node < area.node)) continue;
+        for (int n = area.node; n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent)
+            if (static_cast<std::size_t>(n) == front) {
+                found = &area;
+                break;
+            }
+    }
+    return found;
+}
+
 UiTree::Indicators UiTree::ScrollIndicators(const UiScrollArea& area) const {
     Indicators bars;
     const ScrollView& view = *area.view;

@@ -87,6 +87,10 @@ class UiTree {
     };
     Indicators ScrollIndicators(const UiScrollArea& area) const;
 
+    // The scroll view the keys scroll: the outermost one with more to show on the front modal
+    // panel (the last one drawn) or under it; nullptr when no modal panel is shown or it has none.
+    const UiScrollArea* FrontModalScrollArea() const;
+
     // Whether `object` is a canvas: a root object with a UiCanvas, or one named "Canvas".
     static bool IsCanvas(const SceneObject& object);
 

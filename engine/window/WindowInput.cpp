@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/runtime/InputState.h"
 #include "engine/runtime/JoystickInput.h"
 #include "engine/window/GameWindow.h"
 #include "engine/window/TextLayout.h"
+#include "platform/Clock.h"
 
 namespace qw::engine {
 
@@ -25,8 +27,11 @@ Vector2 HandleAt(const ScreenRect& area, Vector2 at) {
 }
 
 // How far a pointer moves, in reference pixels, before its press is a drag: a finger's wobble
-// on a tap stays under it. And how far one turn of the mouse wheel scrolls.
+// on a tap stays under it. And how far one turn of the mouse wheel, or an arrow key, scrolls.
 constexpr float kDragSlop = 16, kWheelStep = 80;
+// The moments before a drag is let go that tell its speed: a pointer that rested this long before
+// it was let go flings nothing.
+constexpr float kFlingWindow = 0.1f;
 
 bool Inside(const ScreenRect& r, Vector2 p) {
     return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
@@ -139,7 +144,7 @@ bool WindowInput::Handle(const SDL_Event& e, const UiTree& tree) {
             PointerUp(e.tfinger.fingerId, FingerPoint(e.tfinger.x, e.tfinger.y), tree);
             return true;
         case SDL_KEYDOWN:
-            KeyDown(e.key);
+            KeyDown(e.key, tree);
             return true;
         case SDL_KEYUP:
             KeyUp(e.key);
@@ -167,8 +172,16 @@ void WindowInput::PointerDown(std::int64_t pointer, Vector2 at, const UiTree& tr
     }
     const UiHit hit = tree.HitTest(at);
     pressed_[pointer] = hit.button;
-    if (hit.scroll && !BehindModal(hit.scroll->sceneObject()))
-        scrolling_[pointer] = {Ref<ScrollView>(hit.scroll), at, at, hit.scrollScale};
+    if (hit.scroll && !BehindModal(hit.scroll->sceneObject())) {
+        // A press on a list in flight catches it and presses nothing under it.
+        if (hit.scroll->flinging()) {
+            hit.scroll->StopFling();
+            pressed_.erase(pointer);
+        }
+        ScrollDrag& drag =
+            scrolling_[pointer] = {Ref<ScrollView>(hit.scroll), at, at, hit.scrollScale};
+        drag.Record(Clock::UnscaledTime(), at);
+    }
     const bool typable = hit.field && hit.field->IsActiveAndEnabled() && hit.field->interactable();
     Focus(typable ? hit.field : nullptr);
 }
@@ -195,6 +208,7 @@ void WindowInput::PointerMoved(std::int64_t pointer, Vector2 at) {
             view->ScrollBy((drag.last - at) / drag.scale);
             drag.last = at;
         }
+        drag.Record(Clock::UnscaledTime(), at);
         return;
     }
     auto drag = dragging_.find(pointer);
@@ -209,7 +223,13 @@ void WindowInput::PointerUp(std::int64_t pointer, Vector2 at, const UiTree& tree
         dragging_.erase(drag);
         return;
     }
-    scrolling_.erase(pointer);
+    if (auto scroll = scrolling_.find(pointer); scroll != scrolling_.end()) {
+        // Let go while moving, the list goes on as fast and slows to a stop.
+        const ScrollDrag& drag = scroll->second;
+        if (ScrollView* view = drag.view.get(); view && drag.scrolling)
+            view->Fling(drag.Velocity(Clock::UnscaledTime(), at) / -drag.scale);
+        scrolling_.erase(scroll);
+    }
     auto it = pressed_.find(pointer);
     if (it == pressed_.end()) return;
     Button* down = it->second.get();
@@ -228,10 +248,78 @@ void WindowInput::Wheel(const SDL_MouseWheelEvent& wheel, const UiTree& tree) {
     Vector2 turn{flip * wheel.preciseX, -flip * wheel.preciseY};
     // A wheel that turns only one way scrolls a view that moves only the other way.
     if (!hit.scroll->vertical && turn.x == 0) turn = {turn.y, 0};
+    hit.scroll->StopFling();
     hit.scroll->ScrollBy(turn * kWheelStep);
 }
 
-void WindowInput::KeyDown(const SDL_KeyboardEvent& k) {
+void WindowInput::ScrollDrag::Record(float time, Vector2 at) {
+    samples[sampled % kSamples] = {time, at};
+    ++sampled;
+}
+
+Vector2 WindowInput::ScrollDrag::Velocity(float time, Vector2 at) const {
+    // The oldest sample kept within the window.
+    const Sample* from = nullptr;
+    for (std::size_t i = sampled > kSamples ? sampled - kSamples : 0; i < sampled; ++i) {
+        const Sample& s = samples[i % kSamples];
+        if (time - s.time <= kFlingWindow) {
+            from = &s;
+            break;
+        }
+    }
+    if (!from || time - from->time <= 0) return {};
+    return (at - from->at) / (time - from->time);
+}
+
+bool WindowInput::ScrollByKey(SDL_Scancode s, const UiTree& tree) {
+    const UiScrollArea* area = tree.FrontModalScrollArea();
+    if (!area) return false;
+    ScrollView& view = *area->view;
+    const float scale = tree.nodes()[static_cast<std::size_t>(area->node)].scale;
+    // A page is what the viewport shows, less a step, so a line at its edge stays in sight.
+    const Vector2 page{std::max(kWheelStep, area->viewport.width / scale - kWheelStep),
+                       std::max(kWheelStep, area->viewport.height / scale - kWheelStep)};
+    const Vector2 most = view.maxOffset(), now = view.offset();
+    // Along the axis it scrolls: down for a view that scrolls down, else right.
+    const auto along = [&](float by) {
+        return view.vertical ? Vector2{now.x, now.y + by} : Vector2{now.x + by, now.y};
+    };
+    std::optional<Vector2> to;
+    switch (s) {
+        case SDL_SCANCODE_UP:
+            if (view.vertical) to = Vector2{now.x, now.y - kWheelStep};
+            break;
+        case SDL_SCANCODE_DOWN:
+            if (view.vertical) to = Vector2{now.x, now.y + kWheelStep};
+            break;
+        case SDL_SCANCODE_LEFT:
+            if (view.horizontal) to = Vector2{now.x - kWheelStep, now.y};
+            break;
+        case SDL_SCANCODE_RIGHT:
+            if (view.horizontal) to = Vector2{now.x + kWheelStep, now.y};
+            break;
+        case SDL_SCANCODE_PAGEUP:
+            to = along(-(view.vertical ? page.y : page.x));
+            break;
+        case SDL_SCANCODE_PAGEDOWN:
+            to = along(view.vertical ? page.y : page.x);
+            break;
+        case SDL_SCANCODE_HOME:
+            to = view.vertical ? Vector2{now.x, 0} : Vector2{0, now.y};
+            break;
+        case SDL_SCANCODE_END:
+            to = view.vertical ? Vector2{now.x, most.y} : Vector2{most.x, now.y};
+            break;
+        default:
+            break;
+    }
+    if (!to) return false;
+    view.StopFling();
+    view.ScrollTo(*to);
+    return true;
+}
+
+void WindowInput::KeyDown(const SDL_KeyboardEvent& k, const UiTree& tree) {
     const SDL_Scancode s = k.keysym.scancode;
     if (s == SDL_SCANCODE_F11) {
         if (!k.repeat) window_.ToggleFullscreen();
@@ -246,6 +334,8 @@ void WindowInput::KeyDown(const SDL_KeyboardEvent& k) {
         }
         if (s != SDL_SCANCODE_ESCAPE) return;
     }
+    // Held down, a scrolling key goes on scrolling; it does not walk behind the panel.
+    if (ScrollByKey(s, tree)) return;
     if (k.repeat) return;
     const std::optional<Key> key = KeyOf(s);
     if (!key) return;

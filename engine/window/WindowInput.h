@@ -2,6 +2,8 @@
 
 #include <SDL_events.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,11 +16,13 @@
 
 // Turns the window's events into the engine's input: mouse and touch press buttons (on release
 // over the button they went down on), drag the on-screen joystick, scroll scroll views (a drag
-// that scrolls presses no button; the mouse wheel scrolls what lies under the mouse), focus input
-// fields and give the primary-pointer press; keys are held and released (W/A/S/D and the arrows
-// drive the named axes and, while no pointer drags it, the on-screen joystick), Escape is the menu
-// key, F11 toggles fullscreen; typed text (UTF-8) goes into the focused input field. Mouse movement
-// (not touches) is the frame's mouse delta.
+// that scrolls presses no button and, let go while moving, flings the list on; a press on a list
+// in flight stops it and presses nothing; the mouse wheel scrolls what lies under the mouse),
+// focus input fields and give the primary-pointer press; keys are held and released (W/A/S/D and
+// the arrows drive the named axes and, while no pointer drags it, the on-screen joystick), except
+// that while a modal panel with a list in front shows, the arrows, Page Up, Page Down, Home and
+// End scroll that list instead; Escape is the menu key, F11 toggles fullscreen; typed text (UTF-8)
+// goes into the focused input field. Mouse movement (not touches) is the frame's mouse delta.
 namespace qw::engine {
 
 class GameWindow;
@@ -50,7 +54,10 @@ class WindowInput {
     void PointerMoved(std::int64_t pointer, Vector2 at);
     void Wheel(const SDL_MouseWheelEvent& wheel, const UiTree& tree);
     void DriveJoystickByKeys();
-    void KeyDown(const SDL_KeyboardEvent& key);
+    void KeyDown(const SDL_KeyboardEvent& key, const UiTree& tree);
+    // Scrolls the front modal panel's list by a scrolling key; false when it is no such key or
+    // there is no such list.
+    bool ScrollByKey(SDL_Scancode scancode, const UiTree& tree);
     void KeyUp(const SDL_KeyboardEvent& key);
     void Focus(InputField* field);
     void ReleaseEverything();
@@ -68,6 +75,20 @@ class WindowInput {
         Vector2 start, last;     // window pixels
         float scale;             // window pixels per reference pixel of the scroll view
         bool scrolling = false;  // moved far enough to be a drag rather than a tap
+        // Where the pointer was lately (unscaled seconds, window pixels), the last kSamples of
+        // `sampled`: how fast it moved when it is let go.
+        struct Sample {
+            float time;
+            Vector2 at;
+        };
+        static constexpr std::size_t kSamples = 8;
+        std::array<Sample, kSamples> samples{};
+        std::size_t sampled = 0;
+
+        void Record(float time, Vector2 at);
+        // Window pixels a second over the last moments before `time`, when the pointer is at
+        // `at`; (0, 0) when it has rested that long.
+        Vector2 Velocity(float time, Vector2 at) const;
     };
     std::map<std::int64_t, ScrollDrag> scrolling_;  // pointer → the scroll view it went down on
     Ref<Joystick> keyJoystick_;                     // held by the movement keys

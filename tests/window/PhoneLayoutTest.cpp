@@ -623,6 +623,15 @@ TEST_F(LargeTextTest, ADragScrollsTheShopAndATapStillBuys) {
         Step(2);
         EXPECT_FLOAT_EQ(quiz.timeInSeconds, time + 10);
         EXPECT_EQ(quiz.coins, 800);
+        // The open shop is the front modal panel: Home and End take its list to its ends.
+        const ScrollView& list = *Object("Canvas/ShopCanvas").GetComponent<ScrollView>();
+        for (const auto& [key, offset] : {std::pair{SDL_SCANCODE_HOME, 0.0f},
+                                          std::pair{SDL_SCANCODE_END, list.maxOffset().y}}) {
+            PushKey(key, true);
+            PushKey(key, false);
+            Step();
+            EXPECT_FLOAT_EQ(list.offset().y, offset) << SDL_GetScancodeName(key);
+        }
         Object("Canvas/ShopCanvas").SetActive(false);
     }
 }

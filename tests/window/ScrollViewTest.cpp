@@ -1,11 +1,14 @@
 #include <SDL.h>
 
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "WindowTest.h"
 #include "engine/window/UiTree.h"
+#include "platform/Input.h"
 #include "platform/UiMetrics.h"
 
 // A scroll view in the real window: a panel whose list is taller than its viewport, with a pinned
@@ -67,16 +70,23 @@ class ScrollViewTest : public WindowTest {
                    window_->DrawableHeight());
         return tree.HitTest(at);
     }
-    void Drag(Vector2 from, Vector2 to) {
+    // A drag from `from` to `to` in four steps a frame apart, as a hand moves: the list follows
+    // the pointer, so it is let go over the item it went down on. The hand rests before it lets
+    // go, unless it `letsGoMoving`: the release then comes in the frame after the last move.
+    void Drag(Vector2 from, Vector2 to, bool letsGoMoving = false) {
         PushMouse(SDL_MOUSEMOTION, from);
         PushMouse(SDL_MOUSEBUTTONDOWN, from);
-        // In steps a frame apart, as a hand moves: the list follows the pointer, so it is let
-        // go over the item it went down on.
         for (int i = 1; i <= 4; ++i) {
             PushMouse(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(i) / 4));
             Step();
         }
+        if (!letsGoMoving) Step(8);
         PushMouse(SDL_MOUSEBUTTONUP, to);
+    }
+    void Key(SDL_Scancode key) {
+        PushKey(key, true);
+        PushKey(key, false);
+        Step();
     }
     void Wheel(Vector2 at, float notches) {
         SDL_Event e{};
@@ -175,6 +185,10 @@ TEST_P(ScrollDragTest, DragScrollsAndTapPresses) {
     Step(2);
     EXPECT_NEAR(view->offset().y, c.offset, 1);
     EXPECT_EQ(c.item >= 0 ? presses[c.item] : pinnedPresses, c.presses);
+    // Let go at rest, it stays.
+    EXPECT_FALSE(view->flinging());
+    Step(10);
+    EXPECT_NEAR(view->offset().y, c.offset, 1);
 }
 
 const DragCase kDragCases[] = {
@@ -187,6 +201,133 @@ const DragCase kDragCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Pointer, ScrollDragTest, testing::ValuesIn(kDragCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A drag let go while moving flings the list on as fast as the pointer went, slowing frame by
+// frame to a stop short of the end; a faster one stops at the end. Neither presses the item it
+// began on.
+TEST_F(ScrollViewTest, ADragLetGoWhileMovingFlingsOnAndSlowsToAStop) {
+    LoadList();
+    const Vector2 from = ItemRect(2).Center();
+    Drag(from, from + Vector2{0, -80 * Scale()}, true);
+    Step();
+    EXPECT_TRUE(view->flinging());
+    float last = view->offset().y, step = INFINITY;
+    EXPECT_GT(last, 80);
+    for (int frame = 0; frame < 600 && view->flinging(); ++frame) {
+        Step();
+        const float moved = view->offset().y - last;
+        EXPECT_GE(moved, 0);
+        EXPECT_LE(moved, step + 0.01f);  // slower every frame
+        step = moved;
+        last = view->offset().y;
+    }
+    EXPECT_FALSE(view->flinging());
+    // 80 pixels in five frames is 960 a second: about a third of that further on.
+    EXPECT_GT(last, 80 + 200);
+    EXPECT_LT(last, kMostOffset);
+    Step(10);
+    EXPECT_EQ(view->offset().y, last);
+    EXPECT_EQ(presses[2], 0);
+
+    // Back up past the top, faster: it stops there, at once.
+    const Vector2 middle = Viewport().Center();
+    Drag(middle, middle + Vector2{0, 200 * Scale()}, true);
+    Step(20);
+    EXPECT_EQ(view->offset().y, 0);
+    EXPECT_FALSE(view->flinging());
+    EXPECT_EQ(std::accumulate(std::begin(presses), std::end(presses), 0), 0);
+}
+
+// A press on a list in flight catches it where it is and presses nothing; the next tap presses.
+// So does the wheel, which then scrolls its step; and hiding the list stops it.
+TEST_F(ScrollViewTest, APressOrTheWheelCatchesAFlingingList) {
+    LoadList();
+    const auto fling = [&] {
+        view->ScrollTo({0, 0});
+        view->Fling({0, 1500});
+        Step(3);
+        ASSERT_TRUE(view->flinging());
+    };
+    fling();
+    const Vector2 at = Viewport().Center();
+    Click(at);
+    Step();
+    EXPECT_FALSE(view->flinging());
+    const float caught = view->offset().y;
+    Step(10);
+    EXPECT_EQ(view->offset().y, caught);
+    EXPECT_EQ(std::accumulate(std::begin(presses), std::end(presses), 0), 0);
+    Click(at);
+    Step(2);
+    EXPECT_EQ(std::accumulate(std::begin(presses), std::end(presses), 0), 1);
+
+    fling();
+    Wheel(at, -1);
+    Step();
+    EXPECT_FALSE(view->flinging());
+    const float wheeled = view->offset().y;
+    Step(5);
+    EXPECT_EQ(view->offset().y, wheeled);
+
+    fling();
+    view->sceneObject().SetActive(false);
+    Step();
+    view->sceneObject().SetActive(true);
+    Step(5);
+    EXPECT_FALSE(view->flinging());
+    EXPECT_EQ(view->offset().y, 0);
+}
+
+// While the list's panel is the front modal panel, the arrows scroll it a step, Page Up and Page
+// Down a viewport less a step, Home and End to its ends, and the arrows do not reach the game;
+// without a modal panel, or behind another one in front, the keys leave the list alone.
+TEST_F(ScrollViewTest, KeysScrollTheFrontModalPanelsList) {
+    LoadList();
+    // The viewport shows 300 reference pixels: a page is 220.
+    struct KeyCase {
+        SDL_Scancode key;
+        float offset;
+    };
+    const KeyCase modal[] = {
+        {SDL_SCANCODE_DOWN, 80}, {SDL_SCANCODE_PAGEDOWN, 300},    {SDL_SCANCODE_PAGEDOWN, 490},
+        {SDL_SCANCODE_UP, 410},  {SDL_SCANCODE_PAGEUP, 190},      {SDL_SCANCODE_HOME, 0},
+        {SDL_SCANCODE_UP, 0},    {SDL_SCANCODE_END, kMostOffset}, {SDL_SCANCODE_RIGHT, kMostOffset},
+    };
+    Key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(view->offset().y, 0) << "no modal panel";
+
+    SceneObject& panel = *SceneManager::ActiveScene().Find("Canvas/Panel");
+    panel.AddComponent<UiModal>();
+    Step();
+    for (const KeyCase& c : modal) {
+        Key(c.key);
+        EXPECT_NEAR(view->offset().y, c.offset, 0.01) << SDL_GetScancodeName(c.key);
+    }
+    // Held, an arrow scrolls on with the key's repeats, and the game never sees it.
+    view->ScrollTo({0, 0});
+    PushKey(SDL_SCANCODE_DOWN, true);
+    Step();
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.windowID = SDL_GetWindowID(window_->handle());
+    repeat.key.state = SDL_PRESSED;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.scancode = SDL_SCANCODE_DOWN;
+    SDL_PushEvent(&repeat);
+    Step();
+    EXPECT_NEAR(view->offset().y, 160, 0.01);
+    EXPECT_FALSE(Input::GetKey(qw::Key::Down));
+    PushKey(SDL_SCANCODE_DOWN, false);
+    Step();
+
+    // A panel in front of it without a list of its own: the keys scroll nothing.
+    SceneObject& front = AddBox(*SceneManager::ActiveScene().Find("Canvas"), "Front",
+                                UiPlacement::At({0, 0}, {0, 0}, {100, 100}), Color::White());
+    front.AddComponent<UiModal>();
+    Step();
+    Key(SDL_SCANCODE_END);
+    EXPECT_NEAR(view->offset().y, 160, 0.01);
+}
 
 // The wheel scrolls the list under the mouse, a step a notch, within the list; not from outside
 // the viewport, nor behind a modal panel.

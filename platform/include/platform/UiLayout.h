@@ -144,9 +144,10 @@ class UiRect : public Component {
 // presses. The offset runs from 0, everything where it was laid out, to as far as the children
 // reach past the viewport's bottom (right) edge, so children that fit do not scroll. A player
 // drags the children or turns the mouse wheel over them; a drag that scrolls does not press the
-// button it began on. A thin bar along the viewport's edge shows that there is more. A child
-// with a UiPinned keeps its place and is not clipped: a panel's title and its buttons along the
-// bottom.
+// button it began on, and one let go while moving flings the children on, slowing to a stop. The
+// arrow keys, Page Up and Page Down, Home and End scroll the scroll view of the front modal panel.
+// A thin bar along the viewport's edge shows that there is more. A child with a UiPinned keeps
+// its place and is not clipped: a panel's title and its buttons along the bottom.
 class ScrollView : public Component {
   public:
     ScrollView() = default;
@@ -184,12 +185,29 @@ class ScrollView : public Component {
     void SetMaxOffset(Vector2 maxOffset) noexcept;
     void ForgetReveal() noexcept { reveal_.Reset(); }
 
-    // Shown again, it starts at the top.
-    void OnEnabled() override { offset_ = {}; }
+    // Goes on scrolling at `velocity` reference pixels a second (along the offset: positive shows
+    // what lies further down or right), slowing by kFlingFriction of its speed a second until it
+    // is under kFlingStopSpeed, and stopping on an axis at that axis's end. Kept to
+    // kMaxFlingSpeed.
+    void Fling(Vector2 velocity) noexcept;
+    void StopFling() noexcept { velocity_ = {}; }
+    Vector2 velocity() const noexcept { return velocity_; }
+    bool flinging() const noexcept { return velocity_.x != 0 || velocity_.y != 0; }
+    static constexpr float kFlingFriction = 3, kFlingStopSpeed = 20, kMaxFlingSpeed = 6000;
+
+    // Shown again, it starts at the top, at rest.
+    void OnEnabled() override {
+        offset_ = {};
+        velocity_ = {};
+    }
+    void OnDisabled() override { velocity_ = {}; }
+    // Moves a fling on by the frame's unscaled time: a list scrolls while the game is paused.
+    void OnFrame() override;
 
   private:
     Vector2 offset_{};
     Vector2 maxOffset_{};
+    Vector2 velocity_{};
     Ref<const SceneObject> reveal_;
 };
 
