@@ -104,9 +104,16 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                                    std::max(0.0f, node.rect.width - 2 * pad), node.rect.height};
             TextFormat format = FormatOf(node, TextAlign::Left);
             format.wrap = false;
+            // A text longer than the field shows its end, where the player types, and is cut
+            // at the field's padding.
+            if (renderer.LineWidth(field->text(), format, node.scale) > inner.width)
+                format.align = static_cast<TextAlign>(static_cast<int>(format.align) / 3 * 3 + 2);
+            renderer.SetClip(
+                Intersect(node.clip, {inner.x, node.rect.y, inner.width, node.rect.height}));
             const Color color = FieldTextColor(image);
             const TextLayoutResult& text =
                 renderer.Text(inner, field->text(), color, format, node.scale, field);
+            renderer.SetClip(Clip(node));
             if (looks.focused == field && looks.caretShown)
                 renderer.Fill({text.caret.x + 1, text.caret.y, std::max(1.0f, 2 * node.scale),
                                text.lineHeight},

@@ -52,6 +52,8 @@ class UiRenderer {
     // The same for text of one colour.
     const TextLayoutResult& Text(const ScreenRect& rect, std::string_view text, Color color,
                                  const TextFormat& format, float scale, const void* owner);
+    // How wide `text` is set on one line, in window pixels.
+    float LineWidth(std::string_view text, const TextFormat& format, float scale);
     // The picture `player` shows now, as large as fits in `rect` in the clip's shape.
     void Video(const ScreenRect& rect, const VideoPlayer& player);
     // Only the part inside `clip` of what follows is drawn; std::nullopt draws all again.

@@ -171,6 +171,55 @@ TEST_F(UiDrawingTest, LongTextWrapsInsideItsRectangle) {
     EXPECT_GT(CountNear(image, {r.x, r.y + 150, r.width, 100}, kWhite), 100);
 }
 
+// A label's padding keeps its text that far inside its box on every side: wrapped at the inner
+// width, started at the inner top left.
+TEST_F(UiDrawingTest, APaddedLabelKeepsItsTextInsideThePadding) {
+    const UiPlacement box = UiPlacement::At({0, 0}, {100, 100}, {300, 400});
+    LoadUi([&](SceneObject& canvas) {
+        SceneObject& text = AddBox(canvas, "Text", box, kBlue);
+        text.AddComponent<TextLabel>("one two three four five six seven eight nine ten", kWhite);
+        text.AddComponent<TextStyle>(40.0f, TextAlign::TopLeft).padding = {50, 30};
+    });
+    Step();
+    auto image = Capture();
+    const ScreenRect r = Placed(box);
+    const float s = r.width / 300;
+    const ScreenRect inner = r.Inset(50 * s, 30 * s);
+    EXPECT_GT(CountNear(image, inner, kWhite), 500);
+    EXPECT_EQ(CountNear(image, {r.x, r.y, r.width, inner.y - r.y}, kWhite), 0);
+    EXPECT_EQ(CountNear(image, {r.x, r.y, inner.x - r.x, r.height}, kWhite), 0);
+    EXPECT_EQ(CountNear(image, {inner.Right(), r.y, r.Right() - inner.Right(), r.height}, kWhite),
+              0);
+}
+
+// A field's text longer than the field shows its end, where the caret is, and nothing of it is
+// drawn past the field's edges; a short one starts at the left as before.
+TEST_F(UiDrawingTest, AFieldsLongTextShowsItsEndInsideTheField) {
+    const UiPlacement box = UiPlacement::At({0, 0}, {100, 100}, {300, 60});
+    Ref<InputField> field;
+    LoadUi([&](SceneObject& canvas) {
+        AddBox(canvas, "Backdrop", UiPlacement::Fill(), kWhite);
+        SceneObject& f = AddBox(canvas, "Field", box, kWhite);
+        field = f.AddComponent<InputField>();
+        f.AddComponent<TextStyle>(32.0f, TextAlign::Left);
+    });
+    const ScreenRect r = Placed(box);
+    const float s = r.width / 300;
+    const Color ink{0.08f, 0.08f, 0.1f, 1};
+    field->SetText("short");
+    Step();
+    EXPECT_GT(CountNear(Capture(), {r.x, r.y, r.width / 3, r.height}, ink, 0.3f), 20);
+    EXPECT_EQ(CountNear(Capture(), {r.Center().x, r.y, r.width / 2, r.height}, ink, 0.3f), 0);
+
+    field->SetText(std::string(40, 'x') + " WWW");
+    Step();
+    auto image = Capture();
+    // The end's "WWW" fills the right of the field; nothing outside it.
+    EXPECT_GT(CountNear(image, {r.Right() - 60 * s, r.y, 50 * s, r.height}, ink, 0.3f), 100);
+    EXPECT_EQ(CountNear(image, {r.Right(), r.y, 300, r.height}, ink, 0.3f), 0);
+    EXPECT_EQ(CountNear(image, {0, r.y, r.x, r.height}, ink, 0.3f), 0);
+}
+
 class ImageFillTest : public WindowTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(ImageFillTest, FillAmountShowsTheLeftPartOfTheImage) {
