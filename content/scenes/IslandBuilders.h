@@ -124,6 +124,8 @@ void BuildNature(Scene& scene, const Art& art, const Player& player, Joystick& j
 // chat panel placeholder. Created after the quiz manager: the shop's load must follow its own.
 void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,
                   const Player& player, SceneObject& joystickPanel, QuizGameUI& quizScreen);
+// The panel of the badges' toast (made by BuildEconomy): after the status it lies over.
+void BuildBadgeToast(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout);
 
 // The leaderboard controllers in level order: LeaderboardManager (level 1), LeaderboardManager3
 // (level 2), LeaderboardManager2 (level 3).

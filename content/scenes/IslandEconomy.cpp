@@ -111,13 +111,8 @@ BadgeManager& BuildBadges(Scene& scene, SceneObject& canvas, const Kit& kit) {
         badge.SetActive(false);
         manager.*p.field = badge;
     }
-    // The notice of a badge just earned, over any panel; a press on it reaches what it covers.
-    BadgeToast& toast = object.AddComponent<BadgeToast>();
-    SceneObject& panel = MakePanel(canvas, "BadgeToast", false, kit.layout.badgeToast, kit.art);
-    panel.AddComponent<UiPassThrough>();
-    toast.toast = panel;
-    toast.text = MakeLabel(panel, "Text", "", kit.layout.badgeToastText, kit.art);
-    manager.toast = toast;
+    // Its notice's panel is made with BuildBadgeToast.
+    manager.toast = object.AddComponent<BadgeToast>();
     return manager;
 }
 
@@ -340,6 +335,17 @@ SceneObject& Character(SceneObject& parent, std::string name, const Art& art,
     idle->AddState("Idle", frames, kNpcFrameRate);
     character.AddComponent<Animator>(idle);
     return character;
+}
+
+void BuildBadgeToast(Scene& scene, SceneObject& canvas, const Art& art,
+                     const IslandLayout& layout) {
+    BadgeToast* toast = scene.FindObjectOfType<BadgeToast>();
+    if (!toast) return;
+    // The notice of a badge just earned, over any panel; a press on it reaches what it covers.
+    SceneObject& panel = MakePanel(canvas, "BadgeToast", false, layout.badgeToast, art);
+    panel.AddComponent<UiPassThrough>();
+    toast->toast = panel;
+    toast->text = MakeLabel(panel, "Text", "", layout.badgeToastText, art);
 }
 
 void BuildEconomy(Scene& scene, SceneObject& canvas, const Art& art, const IslandLayout& layout,

@@ -49,6 +49,10 @@ constexpr float kPortraitJoystickLeft = kSafeMargin + 16, kPortraitJoystick = 22
 constexpr float kPortraitBesideJoystick =
     720 - kSafeMargin - 12 - kPortraitJoystickLeft - kPortraitJoystick;
 
+// The earned badges in a row at the top right.
+constexpr float kBadgeSize = 56, kBadgeGap = 6;
+constexpr float kBadgesWidth = kBadgeCount * kBadgeSize + (kBadgeCount - 1) * kBadgeGap;
+
 // What the text scale (ui.text_scale) asks of the layout: every text is drawn that many times
 // its size, so a line of text, the boxes that hold lines and what lies under them grow with it.
 struct Room {
@@ -171,10 +175,9 @@ void AddStatus(IslandLayout& l, const Room& r) {
         P{{0, 0}, {1, 1}, {0, 5}, {0, -5}},
         Look{Picture{"ui/healthbar_fill.png", 240, 32, 12}, kWhite, {0.91f, 0.31f, 0.36f, 1}},
         std::nullopt};
-    const float kBadge = 56, kGap = 6;
-    l.badges = Box(At(1, 0, -20, 18, kBadgeCount * kBadge + (kBadgeCount - 1) * kGap, kBadge));
-    l.badges.portrait = At(1, 0, -kSafeMargin, kPortraitTop,
-                           kBadgeCount * kBadge + (kBadgeCount - 1) * kGap, kBadge);
+    const float kBadge = kBadgeSize, kGap = kBadgeGap;
+    l.badges = Box(At(1, 0, -20, 18, kBadgesWidth, kBadge));
+    l.badges.portrait = At(1, 0, -kSafeMargin, kPortraitTop, kBadgesWidth, kBadge);
     for (int i = 0; i < kBadgeCount; ++i)
         l.badge[i] = Box(At(0, 0, (kBadge + kGap) * static_cast<float>(i), 0, kBadge, kBadge));
     l.joystickPanel = Box(At(0, 1, 40, -20, 160, 160));
@@ -225,10 +228,16 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     const float kPortraitLevel = (kPortraitWidth - 2 * 12) / 3;
     l.levels.portrait =
         At(0.5f, 1, 0, -kPortraitBottom - kTouch - kPortraitRowGap, kPortraitWidth, kLevelRow);
+    // Portrait, the row's three boxes have no more width: there their texts grow by at most 35
+    // percent, so a level's caption keeps to one line and a lock's words to two, clear of the
+    // boxes' edges.
+    constexpr float kPortraitLevelCap = 1.35f;
+    const float portraitLevelText = kMinTextSize * std::min(r.scale, kPortraitLevelCap) / r.scale;
     for (int i = 0; i < kLevelCount; ++i) {
         l.level[i] = Button(P::Row(0, (kLevelRow + kGap) * static_cast<float>(i), kLevelRow));
         l.level[i].box.portrait =
             At(0, 0, (kPortraitLevel + 12) * static_cast<float>(i), 0, kPortraitLevel, kLevelRow);
+        l.level[i].caption.portraitSize = portraitLevelText;
     }
     // A level the gate has not sold yet shows its lock in the button's place: the lock and the
     // price on the first line, "Buy at the gate" on two lines under them, all at the text floor.
@@ -246,6 +255,10 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                         TextDef{kMinTextSize, TextAlign::Left, true, kGold}};
     l.levelLockText = {At(0.5f, 0, 0, kLine + 6, std::min(146 * t, kPortraitLevel - 4), 2 * kLine),
                        std::nullopt, TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
+    l.levelLockText.portrait =
+        At(0.5f, 0, 0, kLine + 6, std::min(146 * t, kPortraitLevel - 2 * TextStyle::kBoxPadding.x),
+           2 * kLine);
+    l.levelLockText.text->portraitSize = portraitLevelText;
     const float kEndTop = kPanelTop + kLevelsHeight + 12, kEndWidth = (kSideWidth - kGap) / 2;
     l.stop = Button(At(0, 0, kSideMargin, kEndTop, kEndWidth, kTouch), kStopLook);
     l.stop.box.portrait = At(0.5f, 1, -150, -kPortraitBottom, 280, kTouch);
@@ -387,12 +400,15 @@ void AddQuiz(IslandLayout& l, const Room& r) {
     e.reviewColumns = static_cast<int>(std::min(kReviewWidth, kPortraitWidth - 48) /
                                        (0.66f * kMinTextSize * r.scale));
     // Landscape: under the health bar, which stays over the quiz, and clear of the pause button.
-    const float title = std::max(54.0f, TextHeight(44, r.scale)), summaryTop = 8 + title;
+    // The title keeps clear of the panel's lit top edge.
+    const float titleTop = 16;
+    const float title = std::max(54.0f, TextHeight(44, r.scale)), summaryTop = titleTop + title;
     const float kReviewTop = summaryTop + 4 * kLine + 6;
     e.panel = {
         At(0.5f, 0, 0, kPanelTop, r.larger() ? kLargeEndWidth : kWidePanel, kLandscapePanelHeight),
         kLightPanelLook, std::nullopt, true};
-    e.text = {P::Row(0, 8, title, 30), std::nullopt, TextDef{44, TextAlign::Center, true, kInk}};
+    e.text = {P::Row(0, titleTop, title, 30), std::nullopt,
+              TextDef{44, TextAlign::Center, true, kInk}};
     e.summary = {P::Row(0, summaryTop, 4 * kLine + 2, 30), std::nullopt,
                  TextDef{kMinTextSize, TextAlign::Top, true, kInk}};
     e.review = {P{{0, 0}, {1, 0}, {40, kReviewTop}, {-136, kReviewTop + kReviewHeight}},
@@ -447,10 +463,11 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     // captions are long, and their panels have the screen's height already.
     // Landscape: the five purchases in two columns, three lines of caption each, reset and back
     // under the shorter one (with larger text, under the list). Portrait: one column.
-    const float kPurchase = 3 * kLine + 10, kPurchaseGap = r.larger() ? 10 : 12;
+    // Three lines of caption, clear of the button's lit top edge with larger text.
+    const float kPurchase = 3 * kLine + (r.larger() ? 22 : 10), kPurchaseGap = r.larger() ? 10 : 12;
     // Landscape with larger text, the two columns are narrow enough that a caption takes a line
     // more.
-    const float kLandscapePurchase = r.larger() ? 4 * kLine + 10 : kPurchase;
+    const float kLandscapePurchase = r.larger() ? 4 * kLine + 22 : kPurchase;
     const float bottomRow = 24 + kTouch + 8;
     l.shop = WithList(Dialog(r, kWidePanel, kLandscapePanelHeight));
     // Portrait: its title takes two lines.
@@ -561,12 +578,22 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     l.notice = {At(0.5f, 0.5f, 0, 0, 560, 100), kDarkPanelLook, std::nullopt, false, true};
     l.notice.portrait = At(0.5f, 0.5f, 0, 0, kPortraitWidth, 120);
     l.noticeText = {P::Fill(12), std::nullopt, TextDef{32, TextAlign::Center, true, kGold}};
-    // Under the top bar, over any panel.
-    l.badgeToast = {At(0.5f, 0, 0, 150, 900, 2 * kLine + 16), kDarkPanelLook, std::nullopt, false,
-                    true};
-    l.badgeToast.portrait = At(0.5f, 0, 0, kPortraitQuizTop + 72, kPortraitWidth, 2 * kLine + 16);
-    l.badgeToastText = {P::Fill(8), std::nullopt,
+    // Over the status along the top, above where every panel starts, so it covers no panel's
+    // title or buttons: landscape, two lines left of the badges (the one just earned shows
+    // beside it); portrait, where it is narrower, three left of the pause button, its text
+    // growing by at most a quarter there.
+    constexpr float kPortraitToastCap = 1.25f;
+    const float toastBottom = std::min(8 + 2 * kLine + 16, r.panelTop - 6);
+    l.badgeToast = {P{{0, 0}, {1, 0}, {20, 8}, {-20 - kBadgesWidth - 12, toastBottom}},
+                    kDarkPanelLook, std::nullopt, false, true};
+    l.badgeToast.portrait = P{{0, 0},
+                              {1, 0},
+                              {kSafeMargin, kPortraitTop},
+                              {-kSafeMargin - kTouch - 12, kPortraitQuizTop - 6}};
+    l.badgeToastText = {P{{0, 0}, {1, 1}, {12, 4}, {-12, -4}}, std::nullopt,
                         TextDef{kMinTextSize, TextAlign::Center, true, kGold}};
+    l.badgeToastText.text->portraitSize =
+        kMinTextSize * std::min(r.scale, kPortraitToastCap) / r.scale;
 
     // Landscape: the left column, over the joystick and left of the question view, which its
     // play buttons open. Portrait: at the bottom right, with room for its notice under it. A
@@ -846,7 +873,7 @@ void AddSceneFlow(IslandLayout& l, const Room& r) {
     p.resume = Button(At(0.5f, 0, 0, top, r.Grown(340, 100), kTouch));
     p.mainMenu = Button(At(0.5f, 0, 0, top + row, r.Grown(340, 100), kTouch));
     p.sound = Box(At(0.5f, 0, 0, top + 2 * row, soundWidth, kTouch));
-    p.volume = {At(0.5f, 0.5f, 0, 0, volume, std::max(60.0f, r.line + 8)), kDarkPanelLook,
+    p.volume = {At(0.5f, 0.5f, 0, 0, volume, r.LineBox(60)), kDarkPanelLook,
                 TextDef{kMinTextSize, TextAlign::Center, true, kWhite}};
     p.quieter = Button(At(0, 0.5f, 0, 0, kTouch, kTouch));
     p.louder = Button(At(1, 0.5f, 0, 0, kTouch, kTouch));

@@ -368,6 +368,7 @@ void BuildIslandScene(Scene& scene, const Categories& categories,
 
     // Created last: its first frame must follow the load that sets the player's maximum health.
     BuildHealthBar(canvas, kit, health);
+    island::BuildBadgeToast(scene, canvas, art, kit.layout);
     // The pause panel and its button lie over every other panel.
     island::BuildSceneFlow(scene, canvas, art, kit.layout, &nameScreen);
     island::BuildCamera(scene, *player.object);

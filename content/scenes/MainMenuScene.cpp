@@ -165,17 +165,18 @@ MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
         island::MakeLabel(title, "Text", "quizworld", Text(P::Fill(), 96, kWhite), art);
     // Landscape, from the top: the title picture, the tagline, the connection, Play, then
     // Credits and Explore side by side.
-    const float y[] = {larger ? 118.0f : 248, larger ? 226.0f : 296, larger ? 284.0f : 362,
+    const float y[] = {larger ? 118.0f : 248, larger ? 222.0f : 296, larger ? 284.0f : 362,
                        larger ? 388.0f : 476};
     island::MakeLabel(menu, "Tagline", "Quizzes, coins and an island to explore",
                       Portrait(Text(At(0.5f, 0, 0, y[0], 680, larger ? 100 : 40), 28, kWhite),
                                At(0.5f, 0, 0, 340, 640, 90 + down), 34),
                       art);
-    parts.status = &island::MakeLabel(menu, "InternetStatus", "",
-                                      Portrait(UiDef{At(0.5f, 0, 0, y[1], 360, 50), kDarkPanelLook,
-                                                     TextDef{26, TextAlign::Center, true, kOnline}},
-                                               At(0.5f, 0, 0, 460 + down, 460, 64), 32),
-                                      art);
+    parts.status = &island::MakeLabel(
+        menu, "InternetStatus", "",
+        Portrait(UiDef{At(0.5f, 0, 0, y[1], 360, larger ? 58 : 50), kDarkPanelLook,
+                       TextDef{26, TextAlign::Center, true, kOnline}},
+                 At(0.5f, 0, 0, 460 + down, 460, larger ? 72 : 64), 32),
+        art);
 
     parts.play = &island::MakeButton(
         menu, "PlayButton", "Play",
@@ -193,10 +194,12 @@ MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
 
     // Landscape: a row along the bottom (two rows with larger text). Portrait: two rows, each
     // caption on two lines with larger text.
-    const float link = larger ? island::TextHeight(30, island::TextScale(), 2) + 12 : kTouch;
+    // With larger text, the captions' lines keep clear of the buttons' lit top edges; landscape,
+    // the row is wider than the menu, so that each caption keeps to one line.
+    const float link = larger ? island::TextHeight(30, island::TextScale(), 2) + 28 : kTouch;
     SceneObject& links =
         island::MakeUi(menu, "Links",
-                       Portrait(Box(larger ? At(0.5f, 1, 0, -16, 680, 2 * kTouch + 12)
+                       Portrait(Box(larger ? At(0.5f, 1, 0, -16, 800, 2 * kTouch + 12)
                                            : At(0.5f, 1, 0, -16, 680, kTouch)),
                                 At(0.5f, 1, 0, -40, 672, 2 * link + 16)),
                        art);
@@ -206,7 +209,7 @@ MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
         const float column = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
         parts.links[i] = &island::MakeButton(
             links, names[i], captions[i],
-            Portrait(ButtonStyle(larger ? At(column, row, 0, 0, 334, kTouch)
+            Portrait(ButtonStyle(larger ? At(column, row, 0, 0, 394, kTouch)
                                         : At(0, 0, 172.0f * static_cast<float>(i), 0, 164, kTouch),
                                  kDarkPanelLook, 24),
                      At(column, row, 0, 0, 328, link), 30),

@@ -13,6 +13,7 @@
 #include "content/scenes/IslandScene.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/UiDefs.h"
+#include "economy/BadgeToast.h"
 #include "economy/ShopButton.h"
 #include "engine/window/TextLayout.h"
 #include "engine/window/UiTree.h"
@@ -716,6 +717,44 @@ TEST_F(PhoneLayoutTest, WhatLiesBehindAModalPanelIsNotDrawn) {
             Step(1);
             for (std::size_t i = 0; i < std::size(behind); ++i)
                 EXPECT_EQ(drawn(behind[i]), alone[i]) << behind[i] << " after " << panel;
+        }
+    }
+}
+
+// A badge's toast, with the longest badge name, lies over none of the controls shown with the
+// panels a badge may be earned under (the shop's purchases and buttons, the gallery's, the end
+// panels', the pause button) and above the panel's top edge, so over no title either; its text
+// fits it.
+TEST_P(ScaledLayoutTest, TheBadgeToastCoversNoTitleOrButtonOfAnOpenPanel) {
+    LoadIslandWithPanelsClosed();
+    Object("Canvas/BadgeToast/Text")
+        .GetComponent<TextLabel>()
+        ->SetText(BadgeToast::Text("A quiz completed within 10 seconds"));
+    const std::pair<std::vector<const char*>, const char*> states[] = {
+        {{"Canvas/ShopCanvas"}, "Canvas/ShopCanvas"},
+        {{"Canvas/GaleryCanvas"}, "Canvas/GaleryCanvas"},
+        {{"Canvas/QuizPanel", "Canvas/QuizPanel/GameOverPanel"}, "Canvas/QuizPanel/GameOverPanel"},
+        {{"Canvas/QuizPanel", "Canvas/QuizPanel/GameCompletePanel"},
+         "Canvas/QuizPanel/GameCompletePanel"},
+    };
+    for (const ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        for (const auto& [shown, panel] : states) {
+            SCOPED_TRACE(panel);
+            for (const char* p : kIslandPanels) Show(p, false);
+            for (const char* p : shown) Show(p, true);
+            Show("Canvas/BadgeToast", true);
+            const engine::UiTree tree = Layout();
+            const SceneObject& toast = Object("Canvas/BadgeToast");
+            const ScreenRect at = RectOf(tree, toast);
+            EXPECT_LE(at.Bottom(), RectOf(tree, Object(panel)).y + 0.5f);
+            for (const engine::UiNode* c : ShownControls(tree))
+                EXPECT_FALSE(Visible(engine::Intersect(at, ShownPart(*c))))
+                    << "the toast at " << Describe(at) << " covers " << PathOf(*c->object) << " at "
+                    << Describe(ShownPart(*c));
+            ExpectTextInside(tree, toast);
+            ExpectTextReadable(tree, toast);
         }
     }
 }
