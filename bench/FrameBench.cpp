@@ -72,6 +72,13 @@ double ThreadCpuMilliseconds() {
 // last-level cache is 32 MiB).
 constexpr std::size_t kEvictBytes = 64u << 20;
 
+// One measured frame of the island, kept out of line so that a profiler or a cache simulator can
+// be limited to the measured frames (`valgrind --tool=callgrind --cache-sim=yes
+// --toggle-collect='*MeasuredIslandFrame*'`).
+[[gnu::noinline]] void MeasuredIslandFrame(engine::Runtime& runtime) {
+    runtime.Frame(bench::IslandRun::kDelta);
+}
+
 // The island's frames as the game runs them headless: the game's logic, its time and what it
 // allocates (a steady frame, and the totals a second of play). With `evict`, each frame follows a
 // sweep over kEvictBytes, outside the measured time.
@@ -97,7 +104,7 @@ void RunIslandFrames(benchmark::State& state, bench::IslandScenario scenario, bo
         for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] += 1;
         const double start = ThreadCpuMilliseconds();
         const std::uint64_t before = bench::ThreadAllocationCount();
-        runtime.Frame(bench::IslandRun::kDelta);
+        MeasuredIslandFrame(runtime);
         const std::uint64_t after = bench::ThreadAllocationCount();
         stats.Add("logic", ThreadCpuMilliseconds() - start, after - before);
     }

@@ -22,6 +22,7 @@ class FrameStats {
     void Add(const char* phase, double cpuMilliseconds, std::uint64_t allocations) {
         Phase& p = PhaseNamed(phase);
         p.cpu += cpuMilliseconds;
+        p.frameCpu.push_back(cpuMilliseconds);
         p.allocations.push_back(allocations);
     }
 
@@ -39,6 +40,9 @@ class FrameStats {
                 frameTotals[i] += p.allocations[i];
             }
             state.counters[p.name + "_cpu_ms"] = Counter(p.cpu / frames);
+            // The median frame's: the few frames with an online answer or a text change (a
+            // leaderboard's SQLite and JSON, a synced write) weigh on the mean and spread it.
+            state.counters[p.name + "_steady_cpu_ms"] = Counter(Median(p.frameCpu));
             state.counters["allocs_" + p.name + "_steady"] = Counter(Median(p.allocations));
             state.counters["allocs_" + p.name + "_per_s"] =
                 Counter(static_cast<double>(total) / seconds);
@@ -56,16 +60,19 @@ class FrameStats {
     struct Phase {
         std::string name;
         double cpu = 0;
+        std::vector<double> frameCpu;
         std::vector<std::uint64_t> allocations;
     };
     Phase& PhaseNamed(const char* name) {
         for (Phase& p : phases_)
             if (p.name == name) return p;
-        phases_.push_back({name, 0, {}});
+        phases_.push_back({name, 0, {}, {}});
+        phases_.back().frameCpu.reserve(1 << 16);
         phases_.back().allocations.reserve(1 << 16);
         return phases_.back();
     }
-    static double Median(std::vector<std::uint64_t> values) {
+    template <class T>
+    static double Median(std::vector<T> values) {
         if (values.empty()) return 0;
         std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
         return static_cast<double>(values[values.size() / 2]);
