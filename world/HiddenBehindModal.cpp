@@ -16,7 +16,11 @@ void ShowDrawing(SceneObject& object, bool shown) {
 void HiddenBehindModal::OnLateFrame() {
     bool empty = false;
     if (whileTextEmpty) {
-        const TextLabel* label = sceneObject().GetComponent<TextLabel>();
+        TextLabel* label = label_.get();
+        if (!label || label->destroyPending()) {
+            label = GetComponent<TextLabel>();
+            label_ = Ref<TextLabel>(label);
+        }
         empty = label && label->text().empty();
     }
     SetHidden(empty || BehindModal(sceneObject()));

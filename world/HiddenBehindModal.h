@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Ui.h"
 
 namespace qw {
 
@@ -24,6 +26,8 @@ class HiddenBehindModal : public Component {
   private:
     void SetHidden(bool hidden);
     bool hidden_ = false;
+    // The object's label as last found: the first TextLabel stays the first until it goes.
+    Ref<TextLabel> label_;
 };
 
 }  // namespace qw

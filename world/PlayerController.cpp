@@ -20,7 +20,7 @@ void PlayerController::OnFrame() {
     const float v = joystick->Vertical();
     // No vertical speed: the ray above is all there is to the height.
     rb->SetVelocity({h * speed, 0, v * speed});
-    animator->SetFloat("Speed", Vector3{h, 0, v}.Length());
+    animator->SetFloat(speedParameter_, Vector3{h, 0, v}.Length());
     if (h < 0) sr->SetFlipX(true);
     if (h > 0) sr->SetFlipX(false);
 }

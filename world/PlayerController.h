@@ -25,6 +25,9 @@ class PlayerController : public Component {
 
     void OnFirstFrame() override;
     void OnFrame() override;
+
+  private:
+    AnimatorParameter speedParameter_{"Speed"};
 };
 
 }  // namespace qw

@@ -307,7 +307,7 @@ void World2D::RemoveCollider(Collider2D& collider) {
     if (!entry) return;
     contacts_.Forget(collider);
     DestroyFixtures(*entry);
-    if (entry->ownBody) world_.DestroyBody(entry->ownBody);
+    LeaveStaticBody(*entry);
     ++registrations_;
     std::erase(triggers_, entry);
     std::erase(owned_, entry);
@@ -468,18 +468,13 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
     const SceneObject& object = entry.component->sceneObject();
     if (owner != entry.owner || !(key == entry.key) || entry.fixtures.empty()) {
         DestroyFixtures(entry);
-        if (owner && entry.ownBody) {
-            world_.DestroyBody(entry.ownBody);
-            entry.ownBody = nullptr;
-        }
         entry.owner = owner;
         entry.key = key;
         entry.layer = key.layer;
-        if (!owner && !entry.ownBody) {
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            entry.ownBody = world_.CreateBody(&def);
-            entry.seen = false;
+        if (owner) {
+            LeaveStaticBody(entry);
+        } else {
+            PlaceStatic(entry);
         }
         BuildFixtures(entry);
         if (!owner) KeepBounds(entry);
@@ -495,7 +490,13 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
     }
     if (!Finite(position, rotation)) return;
     const Pose pose = PoseOf(object);
-    entry.ownBody->SetTransform(ToB2(pose.p), pose.angle);
+    if (!entry.onZoneBody) {
+        entry.ownBody->SetTransform(ToB2(pose.p), pose.angle);
+    } else if (!(pose.p == entry.zonePose.p && pose.angle == entry.zonePose.angle)) {
+        DestroyFixtures(entry);
+        entry.zonePose = pose;
+        BuildFixtures(entry);
+    }
     KeepBounds(entry);
     entry.seenPosition = position;
     entry.seenRotation = rotation;
@@ -503,15 +504,54 @@ void World2D::PrepareCollider(ColliderEntry& entry) {
     entry.seen = true;
 }
 
+void World2D::PlaceStatic(ColliderEntry& entry) {
+    if (entry.key.trigger) {
+        if (entry.onZoneBody) return;
+        LeaveStaticBody(entry);
+        if (!zoneBody_) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            zoneBody_ = world_.CreateBody(&def);
+        }
+        entry.ownBody = zoneBody_;
+        entry.onZoneBody = true;
+        // Built where the collider stands (a body of its own starts at the origin, and is
+        // moved there when its pose is first seen).
+        const Transform& t = entry.component->transform();
+        entry.zonePose =
+            Finite(t.position(), t.rotation()) ? PoseOf(entry.component->sceneObject()) : Pose{};
+        entry.seen = false;
+        return;
+    }
+    if (entry.onZoneBody) LeaveStaticBody(entry);
+    if (entry.ownBody) return;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    entry.ownBody = world_.CreateBody(&def);
+    entry.seen = false;
+}
+
+void World2D::LeaveStaticBody(ColliderEntry& entry) {
+    if (entry.ownBody && !entry.onZoneBody) world_.DestroyBody(entry.ownBody);
+    entry.ownBody = nullptr;
+    entry.onZoneBody = false;
+}
+
 void World2D::BuildFixtures(ColliderEntry& entry) {
     const ShapeKey& k = entry.key;
     b2Body* body = entry.body();
     if (!k.shape || !body) return;
     const Vector2 scale{std::abs(k.scale.x), std::abs(k.scale.y)};
-    const Vector2 centre =
-        k.relative.p +
-        Rotate(Vector2{k.offset.x * k.scale.x, k.offset.y * k.scale.y}, k.relative.angle);
-    const float angle = k.relative.angle;
+    Vector2 centre = k.relative.p + Rotate(Vector2{k.offset.x * k.scale.x, k.offset.y * k.scale.y},
+                                           k.relative.angle);
+    float angle = k.relative.angle;
+    if (entry.onZoneBody) {
+        // Where a body of its own at the collider's pose would put the shape, worked out as Box2D
+        // works out its bodies' transforms.
+        const b2Transform at(ToB2(entry.zonePose.p), b2Rot(entry.zonePose.angle));
+        centre = FromB2(b2Mul(at, ToB2(centre)));
+        angle += entry.zonePose.angle;
+    }
 
     b2FixtureDef def;
     def.density = k.trigger ? 0.0f : 1.0f;

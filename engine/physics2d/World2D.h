@@ -99,8 +99,12 @@ class World2D final : public FrameSystem {
         Collider2D* component;
         // Of a static trigger's fixtures where they stand, grown by the touch tolerance.
         b2AABB bounds{};
-        BodyEntry* owner = nullptr;  // null: static, on its own Box2D body
+        BodyEntry* owner = nullptr;  // null: static, on a Box2D body of its own or the zones'
         b2Body* ownBody = nullptr;   // the static body of an unattached collider
+        // A static trigger's fixtures stand on the zones' body (ownBody) where the collider
+        // stands, at `zonePose`: built there again when it moves.
+        bool onZoneBody = false;
+        Pose zonePose;
         std::vector<b2Fixture*> fixtures;
         ShapeKey key;
         int layer = 0;
@@ -140,6 +144,10 @@ class World2D final : public FrameSystem {
     ShapeKey KeyOf(const ColliderEntry& entry, BodyEntry* owner) const;
     void BuildFixtures(ColliderEntry& entry);
     void DestroyFixtures(ColliderEntry& entry);
+    // Gives an unattached collider the static body its fixtures go on; lets go of it once the
+    // collider moves with a body.
+    void PlaceStatic(ColliderEntry& entry);
+    void LeaveStaticBody(ColliderEntry& entry);
     // Notes a static collider's bounds where it stands now.
     void KeepBounds(ColliderEntry& entry);
     void Detach(BodyEntry& owner);
@@ -149,6 +157,9 @@ class World2D final : public FrameSystem {
 
     b2World world_;
     LayerFilter filter_;
+    // One static body at the origin for every static trigger: Box2D's step walks each body of
+    // the world several times, and a scene has many zones that never move.
+    b2Body* zoneBody_ = nullptr;
     Vector2 gravity_{0, -9.81f};
     Plane2D plane_ = Plane2D::Side;
     LayerMask matrix_[32];

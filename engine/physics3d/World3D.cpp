@@ -283,8 +283,8 @@ void World3D::BuildShape(ColliderEntry& entry) {
 
 World3D::Changes World3D::ChangesNow() const noexcept {
     Runtime* runtime = Runtime::Current();
-    return {ColliderShapeChanges(), runtime ? runtime->scenes().destroyRequests() : 0,
-            registrations_};
+    return {ColliderShapeChanges(), LayerChanges(),
+            runtime ? runtime->scenes().destroyRequests() : 0, registrations_};
 }
 
 void World3D::Prepare() {
@@ -361,6 +361,7 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
                                key.trigger ? 0 : kBodies);
         entry.seen = false;
     }
+    entry.object->setUserIndex2(entry.component->sceneObject().layer());
     SyncPose(entry);
 }
 
@@ -407,6 +408,7 @@ void World3D::PrepareBody(BodyEntry& entry) {
         entry.partKeys = keysScratch_;
         BuildCompound(entry);
     }
+    entry.body->setUserIndex2(entry.component->sceneObject().layer());
     SyncBodyPose(entry);
 }
 
@@ -583,16 +585,13 @@ class RayProbe final : public btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask_(mask) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        // Trigger volumes are never hit; they are the only objects in their group.
+        if (proxy->m_collisionFilterGroup & kTriggers) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        int layer = -1;
-        if (object->getUserIndex() == World3D::kColliderObject) {
-            const auto* c = static_cast<const World3D::ColliderEntry*>(object->getUserPointer());
-            if (c->key.trigger) return false;
-            layer = c->component->sceneObject().layer();
-        } else if (object->getUserIndex() == World3D::kBodyObject) {
-            const auto* b = static_cast<const World3D::BodyEntry*>(object->getUserPointer());
-            layer = b->component->sceneObject().layer();
-        }
+        const int kind = object->getUserIndex();
+        const int layer = kind == World3D::kColliderObject || kind == World3D::kBodyObject
+                              ? object->getUserIndex2()
+                              : -1;
         return (mask_ & LayerBit(layer)) != 0;
     }
 

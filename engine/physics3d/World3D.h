@@ -63,7 +63,9 @@ class World3D final : public FrameSystem {
     // The collider behind a Bullet object; for a body, the one of its compound's child.
     Collider3D* ColliderOf(const btCollisionObject& object, int childIndex) const;
 
-    // Tags in btCollisionObject::getUserIndex, saying what its user pointer is.
+    // Tags in btCollisionObject::getUserIndex, saying what its user pointer is. The object's
+    // layer is kept in getUserIndex2 (set in each Prepare that may have seen it change), so the
+    // ray's filter need not go to the scene object for it.
     enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
 
     struct BodyEntry;
@@ -127,7 +129,7 @@ class World3D final : public FrameSystem {
     // Besides the moves of transforms, what Prepare reads changes only with these; while they
     // stay, it looks only at the colliders and bodies on transforms that moved.
     struct Changes {
-        std::uint64_t shapes = 0, destroys = 0, registrations = 0;
+        std::uint64_t shapes = 0, layers = 0, destroys = 0, registrations = 0;
         bool operator==(const Changes&) const = default;
     };
     Changes ChangesNow() const noexcept;

@@ -28,6 +28,11 @@ std::string BehaviourTypeName(const StateBehaviour& behaviour) {
 std::string_view KindName(const AnimatorController::Value& v) {
     return std::holds_alternative<bool>(v) ? "bool" : "float";
 }
+std::size_t StateIndex(const std::deque<AnimatorState>& states, std::string_view name) {
+    return static_cast<std::size_t>(
+        std::find_if(states.begin(), states.end(), [&](auto& s) { return s.name == name; }) -
+        states.begin());
+}
 }  // namespace
 
 void Animator::SetController(AnimatorControllerRef controller) {
@@ -46,6 +51,37 @@ void Animator::SetController(AnimatorControllerRef controller) {
         auto& list = behaviours_.emplace_back();
         for (const StateBehaviourFactory& make : state.behaviours) list.emplace_back(make());
     }
+    Index();
+}
+
+void Animator::Index() {
+    static std::uint64_t settings = 0;
+    setting_ = ++settings;
+    slots_.clear();
+    conditionSlots_.clear();
+    exits_.clear();
+    if (!controller_) return;
+    indexedRevision_ = controller_->revision();
+    auto valueOf = [this](std::string_view name) -> AnimatorController::Value* {
+        if (controller_->ParameterIndex(name) < 0) return nullptr;
+        auto it = values_.find(name);
+        return it == values_.end() ? nullptr : &it->second;
+    };
+    for (const std::string& name : controller_->parameterNames()) slots_.push_back(valueOf(name));
+    const auto& states = controller_->states();
+    for (const AnimatorState& state : states) {
+        auto& exits = exits_.emplace_back();
+        auto add = [&](const AnimatorTransition& t) {
+            exits.push_back(
+                {&t, StateIndex(states, t.to), conditionSlots_.size(), t.conditions.size()});
+            for (const AnimatorCondition& c : t.conditions)
+                conditionSlots_.push_back(valueOf(c.parameter));
+        };
+        for (const AnimatorTransition& t : controller_->transitions())
+            if (t.from == state.name) add(t);
+        for (const AnimatorTransition& t : controller_->transitions())
+            if (t.from.empty() && t.to != state.name) add(t);
+    }
 }
 
 std::string Animator::Describe() const {
@@ -57,16 +93,12 @@ std::string Animator::Describe() const {
     return text;
 }
 
-bool Animator::Set(std::string_view name, AnimatorController::Value value) {
+bool Animator::Acceptable(std::string_view name, const AnimatorController::Value* declared,
+                          const AnimatorController::Value& value) const {
     if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
         Log::Error(Describe() + ": parameter \"" + std::string(name) +
                    "\" set to a value that is not finite; ignored");
         return false;
-    }
-    const AnimatorController::Value* declared = nullptr;
-    if (controller_) {
-        auto it = controller_->parameters().find(name);
-        if (it != controller_->parameters().end()) declared = &it->second;
     }
     if (declared && !SameKind(*declared, value)) {
         Log::Error(Describe() + ": parameter \"" + std::string(name) + "\" is a " +
@@ -74,6 +106,16 @@ bool Animator::Set(std::string_view name, AnimatorController::Value value) {
                    "; ignored");
         return false;
     }
+    return true;
+}
+
+bool Animator::Set(std::string_view name, AnimatorController::Value value) {
+    const AnimatorController::Value* declared = nullptr;
+    if (controller_) {
+        auto it = controller_->parameters().find(name);
+        if (it != controller_->parameters().end()) declared = &it->second;
+    }
+    if (!Acceptable(name, declared, value)) return false;
     if (!declared && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
         warned_.emplace_back(name);
         Log::Warning(Describe() + ": parameter \"" + std::string(name) +
@@ -93,6 +135,30 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 void Animator::SetFloat(std::string_view name, float value) {
     Set(name, value);
+}
+
+void Animator::Set(AnimatorParameter& parameter, AnimatorController::Value value) {
+    if (controller_ && controller_->revision() != indexedRevision_) Index();
+    if (parameter.setting_ != setting_) {
+        parameter.index_ = controller_ ? controller_->ParameterIndex(parameter.name_) : -1;
+        parameter.setting_ = setting_;
+    }
+    // A declared parameter's value has the declared kind: SetController gives it that, and a
+    // value of another kind is refused.
+    AnimatorController::Value* slot =
+        parameter.index_ >= 0 ? slots_[static_cast<std::size_t>(parameter.index_)] : nullptr;
+    if (!slot) {
+        Set(parameter.name_, value);
+        return;
+    }
+    if (Acceptable(parameter.name_, slot, value)) *slot = value;
+}
+
+void Animator::SetBool(AnimatorParameter& parameter, bool value) {
+    Set(parameter, value);
+}
+void Animator::SetFloat(AnimatorParameter& parameter, float value) {
+    Set(parameter, value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -157,22 +223,34 @@ void Animator::Leave() {
         [this](StateBehaviour& b, const AnimatorState& s, float t) { b.OnExit(*this, s, t); });
 }
 
-bool Animator::Holds(const AnimatorTransition& transition) const {
+bool Animator::Holds(const Exit& exit) const {
+    const AnimatorTransition& transition = *exit.transition;
     if (transition.exitTime && normalisedTime() < *transition.exitTime) return false;
-    for (const AnimatorCondition& c : transition.conditions) {
+    for (std::size_t i = 0; i < transition.conditions.size(); ++i) {
+        const AnimatorCondition& c = transition.conditions[i];
+        const AnimatorController::Value* slot =
+            i < exit.slotCount ? conditionSlots_[exit.firstSlot + i] : nullptr;
+        auto boolean = [&] {
+            const bool* b = slot ? std::get_if<bool>(slot) : nullptr;
+            return slot ? b && *b : GetBool(c.parameter);
+        };
+        auto number = [&] {
+            const float* f = slot ? std::get_if<float>(slot) : nullptr;
+            return slot ? (f ? *f : 0.0f) : GetFloat(c.parameter);
+        };
         bool holds = false;
         switch (c.test) {
             case AnimatorCondition::Test::IsTrue:
-                holds = GetBool(c.parameter);
+                holds = boolean();
                 break;
             case AnimatorCondition::Test::IsFalse:
-                holds = !GetBool(c.parameter);
+                holds = !boolean();
                 break;
             case AnimatorCondition::Test::Above:
-                holds = GetFloat(c.parameter) > c.threshold;
+                holds = number() > c.threshold;
                 break;
             case AnimatorCondition::Test::Below:
-                holds = GetFloat(c.parameter) < c.threshold;
+                holds = number() < c.threshold;
                 break;
         }
         if (!holds) return false;
@@ -192,38 +270,30 @@ void Animator::ShowFrame() {
     const auto count = static_cast<long long>(frames.size());
     auto index = static_cast<long long>(std::floor(normalisedTime() * static_cast<float>(count)));
     index = state_->loop ? index % count : std::min(index, count - 1);
-    renderer->SetSprite(frames[static_cast<std::size_t>(std::max(index, 0LL))]);
+    // Set only when it differs: a copy of the same sprite would write to its shared count.
+    const Sprite& frame = frames[static_cast<std::size_t>(std::max(index, 0LL))];
+    if (renderer->sprite() != frame) renderer->SetSprite(frame);
 }
 
 void Animator::Advance(float dt) {
     if (!controller_) return;
-    const auto& states = controller_->states();
-    auto indexOf = [&](std::string_view name) {
-        return static_cast<std::size_t>(
-            std::find_if(states.begin(), states.end(), [&](auto& s) { return s.name == name; }) -
-            states.begin());
-    };
     if (!state_) {
         const AnimatorState* first = controller_->defaultState();
         if (!first) return;
-        Enter(indexOf(first->name));
+        Enter(StateIndex(controller_->states(), first->name));
     } else {
         stateTime_ += dt * state_->speed;
-        const AnimatorTransition* fired = nullptr;
-        for (const AnimatorTransition& t : controller_->transitions())
-            if (t.from == state_->name && Holds(t)) {
-                fired = &t;
+        if (controller_->revision() != indexedRevision_) Index();
+        // The state's own transitions in the order they were added, then those from any state.
+        const Exit* fired = nullptr;
+        for (const Exit& exit : exits_[stateIndex_])
+            if (Holds(exit)) {
+                fired = &exit;
                 break;
             }
-        if (!fired)
-            for (const AnimatorTransition& t : controller_->transitions())
-                if (t.from.empty() && t.to != state_->name && Holds(t)) {
-                    fired = &t;
-                    break;
-                }
         if (fired) {
             const std::uint64_t sets = controllerSets_;
-            const std::size_t target = indexOf(fired->to);
+            const std::size_t target = fired->target;
             Leave();
             if (controllerSets_ != sets) return;  // an exit behaviour set the controller
             Enter(target);

@@ -25,7 +25,15 @@ void AnimatorController::AddParameter(std::string name, Value initial) {
         Fault(name_, "parameter " + Quoted(name) + " is declared twice");
     if (const float* f = std::get_if<float>(&initial); f && !std::isfinite(*f))
         Fault(name_, "parameter " + Quoted(name) + " starts at a value that is not finite");
+    parameterNames_.push_back(name);
     parameters_.emplace(std::move(name), initial);
+    ++revision_;
+}
+
+int AnimatorController::ParameterIndex(std::string_view name) const noexcept {
+    for (std::size_t i = 0; i < parameterNames_.size(); ++i)
+        if (parameterNames_[i] == name) return static_cast<int>(i);
+    return -1;
 }
 
 AnimatorController& AnimatorController::AddBool(std::string name, bool initial) {
@@ -56,6 +64,7 @@ AnimatorState& AnimatorController::AddState(AnimatorState state) {
                       "state " + Quoted(n) + ": frame " + std::to_string(i) + " has no sprite");
     }
     if (states_.empty()) defaultState_ = n;
+    ++revision_;
     return states_.emplace_back(std::move(state));
 }
 
@@ -80,6 +89,7 @@ AnimatorState& AnimatorController::AddState(std::string name, std::vector<Sprite
 void AnimatorController::SetDefaultState(std::string_view name) {
     if (!FindState(name)) Fault(name_, "default state " + Quoted(name) + " is not defined");
     defaultState_ = std::string(name);
+    ++revision_;
 }
 
 AnimatorTransition& AnimatorController::AddTransition(std::string_view from, std::string_view to) {
@@ -91,6 +101,7 @@ AnimatorTransition& AnimatorController::AddTransition(std::string_view from, std
     t.from = std::string(from);
     t.to = std::string(to);
     t.owner_ = this;
+    ++revision_;
     return t;
 }
 
@@ -130,6 +141,7 @@ AnimatorTransition& AnimatorTransition::Add(std::string_view parameter, Paramete
     if (!std::isfinite(threshold))
         Fault(owner_->name(), where + " has a threshold that is not finite");
     conditions.push_back({std::string(parameter), test, threshold});
+    ++owner_->revision_;
     return *this;
 }
 
@@ -151,6 +163,7 @@ AnimatorTransition& AnimatorTransition::AfterTime(float normalisedTime) {
         Fault(owner_->name(),
               "transition to " + Quoted(to) + " has an exit time that is negative or not finite");
     exitTime = normalisedTime;
+    ++owner_->revision_;
     return *this;
 }
 

@@ -151,23 +151,47 @@ class AnimatorController {
     const std::map<std::string, Value, std::less<>>& parameters() const noexcept {
         return parameters_;
     }
+    // The declared parameters' names in the order they were declared; -1 for a name not declared.
+    const std::vector<std::string>& parameterNames() const noexcept { return parameterNames_; }
+    int ParameterIndex(std::string_view name) const noexcept;
     const AnimatorState* FindState(std::string_view name) const noexcept;
     // For the scene data that attaches behaviours to a state defined earlier.
     AnimatorState* FindState(std::string_view name) noexcept;
     const AnimatorState* defaultState() const noexcept;
     const std::deque<AnimatorState>& states() const noexcept { return states_; }
     const std::deque<AnimatorTransition>& transitions() const noexcept { return transitions_; }
+    // Grows with every parameter, state, transition, condition and exit time added, and with
+    // every change of the default state.
+    std::uint64_t revision() const noexcept { return revision_; }
 
   private:
+    friend struct AnimatorTransition;
     void AddParameter(std::string name, Value initial);
+    mutable std::uint64_t revision_ = 0;  // a transition's conditions belong to it too
     std::string name_;
     std::map<std::string, Value, std::less<>> parameters_;
+    std::vector<std::string> parameterNames_;
     std::deque<AnimatorState> states_;  // a deque keeps references to states valid
     std::deque<AnimatorTransition> transitions_;
     std::string defaultState_;
 };
 
 using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
+
+// A parameter's name for game code that sets it every frame: it remembers where the animator it
+// was last set on keeps the value, so the name is looked up again only after that animator got a
+// controller (or when it is set on another animator).
+class AnimatorParameter {
+  public:
+    explicit AnimatorParameter(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const noexcept { return name_; }
+
+  private:
+    friend class Animator;
+    std::string name_;
+    std::uint64_t setting_ = 0;  // the animator's controller setting the index belongs to
+    int index_ = -1;             // in the controller's declaration order; -1: not declared
+};
 
 // Animation state machine on a scene object. Advances late in every frame by the game delta (so
 // it stands still at time scale 0 and while hidden or disabled), after the frame hooks that set
@@ -190,6 +214,9 @@ class Animator : public Component {
     bool GetBool(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
+    // The same as by name, without looking the name up while the controller stays.
+    void SetBool(AnimatorParameter& parameter, bool value);
+    void SetFloat(AnimatorParameter& parameter, float value);
     const std::map<std::string, AnimatorController::Value, std::less<>>& parameters()
         const noexcept {
         return values_;
@@ -207,11 +234,16 @@ class Animator : public Component {
     void Enter(std::size_t stateIndex);
     void Leave();
     void ShowFrame();
-    bool Holds(const AnimatorTransition& transition) const;
     template <class Call>
     void CallBehaviours(const char* hook, const AnimatorState& state, float normalisedTime,
                         Call call);
     bool Set(std::string_view name, AnimatorController::Value value);
+    void Set(AnimatorParameter& parameter, AnimatorController::Value value);
+    // Reports a value that is not finite or not of the declared kind; false then.
+    bool Acceptable(std::string_view name, const AnimatorController::Value* declared,
+                    const AnimatorController::Value& value) const;
+    // The controller's states, transitions and parameters by index; made again when it changed.
+    void Index();
     std::string Describe() const;
 
     AnimatorControllerRef controller_;
@@ -221,6 +253,23 @@ class Animator : public Component {
     std::size_t stateIndex_ = 0;
     float stateTime_ = 0;               // seconds in the current state, scaled by its speed
     std::uint64_t controllerSets_ = 0;  // tells a behaviour call that the controller was set anew
+    // This animator's latest controller setting, unique among all animators' (AnimatorParameter).
+    std::uint64_t setting_ = 0;
+    // Made by Index from the controller: the value of each declared parameter in `values_` (whose
+    // entries stay where they are), and per state the transitions that may leave it (its own,
+    // then those from any state) with the index of the state each leads to and where the values
+    // its conditions read are (`conditionSlots_` from `firstSlot` on; null: not declared, read by
+    // name).
+    struct Exit {
+        const AnimatorTransition* transition;
+        std::size_t target;
+        std::size_t firstSlot, slotCount;
+    };
+    bool Holds(const Exit& exit) const;
+    std::vector<AnimatorController::Value*> slots_;
+    std::vector<const AnimatorController::Value*> conditionSlots_;
+    std::vector<std::vector<Exit>> exits_;
+    std::uint64_t indexedRevision_ = 0;
     // Per-animator behaviour instances, one list per state of the controller, in its order; shared
     // so that a behaviour that swaps the controller outlives its own call.
     std::vector<std::vector<std::shared_ptr<StateBehaviour>>> behaviours_;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Physics2DFixture.h"
 #include "TriggerScenes.h"
@@ -112,6 +114,71 @@ TEST_F(GroundTrigger, TwoStaticCollidersDoNotTrigger) {
     });
     Frames(3);
     EXPECT_THAT(log, IsEmpty());
+}
+
+// Zones that stand still share what Box2D keeps of them; each one the game moves, turns or
+// makes solid is met where it is now, while the others stay.
+TEST_F(GroundTrigger, ZonesMovedTurnedOrMadeSolidAreMetWhereTheyAreNow) {
+    Build({0, 0, 0});
+    auto zoneAt = [&](const char* name, Vector3 at) -> SceneObject& {
+        SceneObject& o = SceneManager::ActiveScene().CreateObject(name);
+        o.transform().SetPosition(at);
+        o.AddComponent<test::TriggerLog>(&log);
+        return o;
+    };
+    SceneObject& round = zoneAt("Round", {5, 0, 5});
+    round.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+    round.GetComponent<CircleCollider2D>()->SetTrigger(true);
+    SceneObject& bar = zoneAt("Bar", {0, 0, 3});
+    auto& barArea = bar.AddComponent<BoxCollider2D>();
+    barArea.SetSize({6, 0.2f});
+    barArea.SetTrigger(true);
+    Frames(3);
+    ASSERT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone"));
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"the zone moved away",
+         [&] {
+             zone->transform().SetPosition({10, 0, 10});
+         },
+         {"Zone left Player", "Player left Zone"}},
+        {"a round zone moved onto the player",
+         [&] {
+             round.transform().SetPosition({0.5f, 0, 0});
+         },
+         {"Round entered Player", "Player entered Round"}},
+        // Along x at z = 3, then turned to lie along z from 0 to 6, across the player.
+        {"a bar turned onto the player",
+         [&] { bar.transform().SetRotation(Quaternion::Euler(0, 90, 0)); },
+         {"Bar entered Player", "Player entered Bar"}},
+        {"the round zone made solid",
+         [&] { round.GetComponent<CircleCollider2D>()->SetTrigger(false); },
+         {"Round left Player", "Player left Round"}},
+        {"and a trigger again",
+         [&] { round.GetComponent<CircleCollider2D>()->SetTrigger(true); },
+         {"Round entered Player", "Player entered Round"}},
+        {"the zone back under the player",
+         [&] {
+             zone->transform().SetPosition({0, 0, 0});
+         },
+         {"Zone entered Player", "Player entered Zone"}},
+        {"the bar moved off",
+         [&] {
+             bar.transform().SetPosition({-4, 0, 0});
+         },
+         {"Bar left Player", "Player left Bar"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        step.apply();
+        Frames(2);
+        EXPECT_EQ(log, step.expected) << step.change;
+    }
 }
 
 TEST_F(GroundTrigger, BadLayerNumbersAreRefused) {

@@ -2,6 +2,7 @@
 
 #include "EngineTest.h"
 #include "platform/Physics3D.h"
+#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 
 namespace qw {
@@ -77,6 +78,33 @@ TEST_F(TerrainRay, OnlyTheMaskedLayersAreHit) {
     EXPECT_FALSE(Down({0.5f, 20, 0.5f}, LayerBit(3), hit));
     // Outside the terrain's grid there is nothing below.
     EXPECT_FALSE(Down({-1, 20, -1}, LayerBit(kTerrainLayer), hit));
+}
+
+// The layer decides the next ray also when it changes after the objects first took part.
+TEST_F(TerrainRay, ALayerChangedBetweenRaysDecidesTheNextOne) {
+    Build({0, 0, 0});
+    SceneObject& lift = SceneManager::ActiveScene().CreateObject("Lift");
+    lift.SetLayer(3);
+    lift.transform().SetPosition({3.5f, 6, 3.5f});
+    lift.AddComponent<Body3D>().SetUseGravity(false);
+    lift.AddComponent<BoxCollider3D>();
+    RayHit3D hit;
+    ASSERT_TRUE(Down({0.5f, 20, 0.5f}, LayerBit(0), hit));
+    EXPECT_EQ(hit.collider->name(), "Crate");
+    ASSERT_TRUE(Down({3.5f, 20, 3.5f}, LayerBit(3), hit));
+    EXPECT_EQ(hit.collider->name(), "Lift");
+
+    SceneManager::ActiveScene().Find("Crate")->SetLayer(kTerrainLayer);
+    lift.SetLayer(4);
+    EXPECT_FALSE(Down({0.5f, 20, 0.5f}, LayerBit(0), hit));
+    ASSERT_TRUE(Down({0.5f, 20, 0.5f}, LayerBit(kTerrainLayer), hit));
+    EXPECT_EQ(hit.collider->name(), "Crate");
+    EXPECT_FALSE(Down({3.5f, 20, 3.5f}, LayerBit(3), hit));
+    ASSERT_TRUE(Down({3.5f, 20, 3.5f}, LayerBit(4), hit));
+    EXPECT_EQ(hit.collider->name(), "Lift");
+    // A trigger volume is never hit, whatever its layer.
+    ASSERT_TRUE(Down({2, 20, 2}, LayerBit(kTerrainLayer), hit));
+    EXPECT_EQ(hit.collider->name(), "Ground");
 }
 
 TEST_F(TerrainRay, LimitsAndBadRaysHitNothing) {

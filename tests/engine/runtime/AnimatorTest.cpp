@@ -142,6 +142,76 @@ TEST_F(AnimatorTest, SwapKeepsParametersAndRestartsAtTheDefaultState) {
     EXPECT_EQ(a.currentStateName(), "Walk");
 }
 
+// Game code that sets a parameter every frame keeps it as an AnimatorParameter: it must act as
+// the name does, also after the animator got another controller and on another animator.
+TEST_F(AnimatorTest, AKeptParameterActsAsItsNameDoesAcrossControllers) {
+    Scene& scene = LoadScene([this](Scene& s) {
+        s.CreateObject("Player").AddComponent<Animator>(MakeController("Alpha1"));
+        s.CreateObject("Other").AddComponent<Animator>(MakeController("Alpha2"));
+    });
+    Animator& a = *scene.Find("Player")->GetComponent<Animator>();
+    Animator& other = *scene.Find("Other")->GetComponent<Animator>();
+    AnimatorParameter speed("Speed");
+
+    a.SetFloat(speed, 0.5f);
+    Frames(2);
+    EXPECT_EQ(a.currentStateName(), "Walk");
+    other.SetFloat(speed, 0.25f);
+    EXPECT_FLOAT_EQ(other.GetFloat("Speed"), 0.25f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.5f);
+    a.SetFloat(speed, std::nanf(""));
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.5f);
+    EXPECT_THAT(TakeLog(), ElementsAre(HasSubstr("\"Speed\" set to a value that is not finite")));
+
+    // "Speed" as a bool, then not declared at all.
+    auto flag = std::make_shared<AnimatorController>("Flag");
+    flag->AddBool("Speed").AddState("Idle");
+    a.SetController(flag);
+    a.SetFloat(speed, 1);
+    EXPECT_FALSE(a.GetBool("Speed"));
+    EXPECT_THAT(TakeLog(), ElementsAre(HasSubstr("parameter \"Speed\" is a bool, not a float")));
+    a.SetBool(speed, true);
+    EXPECT_TRUE(a.GetBool("Speed"));
+
+    auto bare = std::make_shared<AnimatorController>("Bare");
+    bare->AddState("Idle");
+    a.SetController(bare);
+    a.SetFloat(speed, 2);
+    a.SetFloat(speed, 3);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 3);
+    EXPECT_THAT(TakeLog(), ElementsAre(HasSubstr("\"Speed\" is not declared")));
+
+    // Declared by the controller after the animator took it: from then on it is the controller's.
+    bare->AddFloat("Speed").AddState("Walk");
+    bare->AddTransition("Idle", "Walk").WhenAbove("Speed", 0.1f);
+    a.SetBool(speed, true);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 3);
+    EXPECT_THAT(TakeLog(), ElementsAre(HasSubstr("is a float, not a bool")));
+    Frames(2);
+    EXPECT_EQ(a.currentStateName(), "Walk");
+}
+
+// A controller still growing after an animator took it: the transitions added later are tried
+// in the order they were added, and conditions added to a transition count.
+TEST_F(AnimatorTest, TransitionsAddedAfterTheAnimatorTookTheControllerFire) {
+    auto c = std::make_shared<AnimatorController>("Late");
+    c->AddFloat("Speed").AddBool("jumping");
+    c->AddState("Idle");
+    c->AddState("Walk");
+    c->AddState("Jump");
+    Animator& a = Build(c);
+    Frames(1);
+    ASSERT_EQ(a.currentStateName(), "Idle");
+    AnimatorTransition& toWalk = c->AddTransition("Idle", "Walk");
+    toWalk.WhenAbove("Speed", 0.1f);
+    c->AddTransition(AnimatorController::kAnyState, "Jump").WhenTrue("jumping");
+    a.SetBool("jumping", true);
+    a.SetFloat("Speed", 1);
+    toWalk.WhenFalse("jumping");  // the state's own transition now waits for the landing
+    Frames(1);
+    EXPECT_EQ(a.currentStateName(), "Jump");
+}
+
 struct TransitionCase {
     const char* name;
     std::function<void(Animator&)> set;
