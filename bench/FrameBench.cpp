@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "content/scenes/ExploreScene.h"
@@ -115,28 +116,38 @@ void RunIslandFrames(benchmark::State& state, bench::IslandScenario scenario, bo
     stats.Report(state);
 }
 
+// QW_FRAMES=N plays exactly N measured island frames a run instead of the count Google
+// Benchmark picks from their time: a cache simulator (see MeasuredIslandFrame) runs the program
+// so slowly that it would pick a handful, and the frames with online answers among them would
+// weigh on the figures as they please.
+void IslandFrames(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond);
+    const char* asked = std::getenv("QW_FRAMES");
+    if (const int frames = asked ? std::atoi(asked) : 0; frames > 0) b->Iterations(frames);
+}
+
 // Walking on the island with the HUD: the player, the follow camera, the characters, the tokens
 // and plants, the online leaderboards refreshing.
 void BM_IslandFrame(benchmark::State& state) {
     RunIslandFrames(state, bench::IslandScenario::Walking);
 }
-BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IslandFrame)->Apply(IslandFrames);
 
 // At the teacher with a level 1 question on screen and its timer running.
 void BM_IslandQuizFrame(benchmark::State& state) {
     RunIslandFrames(state, bench::IslandScenario::Quiz);
 }
-BENCHMARK(BM_IslandQuizFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IslandQuizFrame)->Apply(IslandFrames);
 
 // The two after a sweep of the caches each frame: what the logic costs in a window.
 void BM_IslandFrameColdCaches(benchmark::State& state) {
     RunIslandFrames(state, bench::IslandScenario::Walking, true);
 }
-BENCHMARK(BM_IslandFrameColdCaches)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IslandFrameColdCaches)->Apply(IslandFrames);
 void BM_IslandQuizFrameColdCaches(benchmark::State& state) {
     RunIslandFrames(state, bench::IslandScenario::Quiz, true);
 }
-BENCHMARK(BM_IslandQuizFrameColdCaches)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IslandQuizFrameColdCaches)->Apply(IslandFrames);
 
 constexpr int kFrameComponents = 10'000;
 constexpr int kRoutines = 1'000;

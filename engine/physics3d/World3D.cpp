@@ -455,7 +455,10 @@ void World3D::BuildCompound(BodyEntry& entry) {
         entry.body->setUserIndex(kBodyObject);
         entry.body->setAngularFactor(0);
         entry.body->setActivationState(DISABLE_DEACTIVATION);
-        entry.body->setFlags(entry.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        // A body never turns (no inertia, no angular factor), so the solver's gyroscopic term,
+        // worked out for each body in every step, is always zero: left out.
+        entry.body->setFlags((entry.body->getFlags() | BT_DISABLE_WORLD_GRAVITY) &
+                             ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         ApplyGravity(entry);
     } else {
         entry.body->setCollisionShape(compound.get());

@@ -187,6 +187,7 @@ void Animator::OnLateFrame() {
 
 template <class Call>
 void Animator::CallBehaviours(const char* hook, const AnimatorState& state, float time, Call call) {
+    if (behaviours_[stateIndex_].empty()) return;
     const std::uint64_t sets = controllerSets_;
     // A copy: a behaviour may set the controller, which replaces the lists.
     const auto list = behaviours_[stateIndex_];
