@@ -533,8 +533,9 @@ void AddEconomy(IslandLayout& l, const Room& r) {
     l.gallery.panel.portraitScroll = ListViewport(r, portraitSkinTop - 4, 24 + kTouch + 8);
     const bool oneColumn = r.larger();
     const float kCardWidth = oneColumn ? kWidePanel - 48 : (kWidePanel - 64) / 2;
-    const float kSkinHeight = (oneColumn ? 2 : 3) * kLine + 22,
-                kPortraitSkinHeight = 3 * kLine + (r.larger() ? 16 : 10);
+    // With larger text, a skin's last line keeps clear of its card's bottom edge too.
+    const float kSkinHeight = (oneColumn ? 2 : 3) * kLine + (r.larger() ? 32 : 22),
+                kPortraitSkinHeight = 3 * kLine + (r.larger() ? 28 : 10);
     for (int i = 0; i < 2; ++i) {
         const float at = static_cast<float>(i);
         l.gallerySkin[i] = {
