@@ -253,11 +253,15 @@ void AddQuiz(IslandLayout& l, const Room& r) {
                        Look{Picture{"ui/lock.png", 64, 64}, kWhite, kGold}, std::nullopt};
     l.levelLockPrice = {At(0.5f, 0, 20 * t, 6, 100 * t, kLine + 2), std::nullopt,
                         TextDef{kMinTextSize, TextAlign::Left, true, kGold}};
-    l.levelLockText = {At(0.5f, 0, 0, kLine + 6, std::min(146 * t, kPortraitLevel - 4), 2 * kLine),
-                       std::nullopt, TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
+    // With larger text the words sit a little higher, their last line clear of the box's bottom
+    // edge.
+    const float lockTextTop = kLine + (r.larger() ? 2 : 6);
+    l.levelLockText = {
+        At(0.5f, 0, 0, lockTextTop, std::min(146 * t, kPortraitLevel - 4), 2 * kLine), std::nullopt,
+        TextDef{kMinTextSize, TextAlign::Center, false, kWhite}};
     l.levelLockText.portrait =
-        At(0.5f, 0, 0, kLine + 6, std::min(146 * t, kPortraitLevel - 2 * TextStyle::kBoxPadding.x),
-           2 * kLine);
+        At(0.5f, 0, 0, lockTextTop,
+           std::min(146 * t, kPortraitLevel - 2 * TextStyle::kBoxPadding.x), 2 * kLine);
     l.levelLockText.text->portraitSize = portraitLevelText;
     const float kEndTop = kPanelTop + kLevelsHeight + 12, kEndWidth = (kSideWidth - kGap) / 2;
     l.stop = Button(At(0, 0, kSideMargin, kEndTop, kEndWidth, kTouch), kStopLook);
