@@ -76,12 +76,6 @@ const SpriteLook kDefaultLook;
 enum Uniform : std::size_t { kViewProjection, kTime, kActor, kRadius, kStrength };
 constexpr const char* kUniforms[] = {"viewProjection", "time", "actor", "radius", "strength"};
 
-bool UnderCanvas(const SceneObject& object) {
-    const SceneObject* root = &object;
-    while (root->parent()) root = root->parent();
-    return UiTree::IsCanvas(*root);
-}
-
 Vector3 Abs(Vector3 v) {
     return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
@@ -134,12 +128,19 @@ SpriteDrawer::~SpriteDrawer() {
 const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, float& width,
                                                   float& height) {
     const SpriteAtlas::Entry* entry = nullptr;
-    if (sprite) {
+    if (sprite && sprite.get() == recent_[0].asset) {
+        entry = recent_[0].entry;
+    } else if (sprite && sprite.get() == recent_[1].asset) {
+        std::swap(recent_[0], recent_[1]);
+        entry = recent_[0].entry;
+    } else if (sprite) {
         KnownPicture& known = known_[sprite.get()];
         const bool same =
             known.entry && !known.asset.owner_before(sprite) && !sprite.owner_before(known.asset);
         if (!same) known = {sprite, &atlas_.Get(sprite->path)};
         entry = known.entry;
+        recent_[1] = recent_[0];
+        recent_[0] = {sprite.get(), entry};
     }
     if (!entry || !entry->texture) {
         width = height = 0;
@@ -220,9 +221,18 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
 
 void SpriteDrawer::Gather(const Scene& scene, const WorldView& view, float bendReach) {
     quads_.clear();
+    // Sprites come in runs under one root object: whether it is a canvas is asked once a run.
+    const SceneObject* lastRoot = nullptr;
+    bool underCanvas = false;
     ForEachKept<SpriteRenderer>(scene, [&](const SpriteRenderer& renderer) {
-        if (renderer.IsActiveAndEnabled() && !UnderCanvas(renderer.sceneObject()))
-            Add(renderer, view, bendReach);
+        if (!renderer.IsActiveAndEnabled()) return true;
+        const SceneObject* root = &renderer.sceneObject();
+        while (root->parent()) root = root->parent();
+        if (root != lastRoot) {
+            lastRoot = root;
+            underCanvas = UiTree::IsCanvas(*root);
+        }
+        if (!underCanvas) Add(renderer, view, bendReach);
         return true;
     });
     // Pieces on the ground first, then the standing ones; each group back to
@@ -269,6 +279,7 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
         forgetAt_ = std::max<std::size_t>(1024, known_.size() * 2);
     }
     BeginQuadStreamFrame(stream_);
+    recent_[0] = recent_[1] = {};
     // The foliage values as the game published them this frame
     // (FoliageInteractor).
     const Vector4 actor = ShaderGlobals::GetVector("_ActorPosition");

@@ -86,6 +86,13 @@ class SpriteDrawer {
     };
     std::unordered_map<const SpriteAsset*, KnownPicture> known_;
     std::size_t forgetAt_ = 1024;  // known assets at which the gone ones are forgotten
+    // The two assets looked up last in this frame, most recent first: neighbouring sprites
+    // mostly share their pictures, and an asset cannot go while a frame is drawn.
+    struct RecentPicture {
+        const SpriteAsset* asset = nullptr;
+        const SpriteAtlas::Entry* entry = nullptr;
+    };
+    RecentPicture recent_[2];
     const SpriteAtlas::Entry* disc_ = nullptr;
     // A quad's place in the drawing order: ground pieces first, then the standing ones, each
     // back to front, one depth in gathering order. Sorting these instead of the quads moves
