@@ -235,12 +235,14 @@ void UiRenderer::MakeLabel(KeptText& kept, Font& font, bool bold, float clipBott
         const std::uint8_t rgb[3] = {QuadChannel(g.color.r), QuadChannel(g.color.g),
                                      QuadChannel(g.color.b)};
         const std::uint8_t* coverage = atlas_.Coverage(*entry);
+        // The glyph's top left in the image (the box starts at the leftmost and topmost glyph).
+        const int left = static_cast<int>(g.x) - x0, top = static_cast<int>(g.y) - y0;
         for (int y = 0; y < entry->height; ++y)
             for (int x = 0; x < entry->width; ++x) {
                 const std::uint8_t c = coverage[y * entry->width + x];
                 if (c == 0) continue;
-                std::uint8_t* p = &labelPixels_[((static_cast<std::size_t>(g.y) - y0 + y) * w +
-                                                 static_cast<std::size_t>(g.x) - x0 + x) *
+                std::uint8_t* p = &labelPixels_[(static_cast<std::size_t>(top + y) * w +
+                                                 static_cast<std::size_t>(left + x)) *
                                                 4];
                 if (p[3] == 0) {
                     p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = c;
