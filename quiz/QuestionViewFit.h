@@ -46,7 +46,7 @@ class QuestionViewFit : public Component {
     static constexpr float kQuestionGap = 4, kOptionsGap = 8;
     // What a row of options grown for more lines keeps over and under them together: the lines
     // stay off the card's rim.
-    static constexpr float kOptionRoom = 12;
+    static constexpr float kOptionRoom = 24;
     static constexpr const char* kCut = "\xE2\x80\xA6";  // "…"
 
     void OnLateFrame() override;
