@@ -699,10 +699,10 @@ void AddOnline(IslandLayout& l, const Room& r) {
     // With larger text in landscape, the page buttons stand in a column beside the rows, and in
     // portrait the close button a row over the page buttons.
     LeaderboardLayout& b = l.leaderboard;
-    const float title = r.LineBox(56, 8), row = r.LineBox(56, 4), rowGap = r.larger() ? 4 : 8;
+    const float title = r.LineBox(56, 8), row = r.LineBox(56, 10), rowGap = r.larger() ? 4 : 8;
     const float portraitRow = r.LineBox(72), rowsTop = 16 + title + 4;
-    // The rank takes two lines with larger text.
-    const float rank = r.larger() ? 2 * kLine + 4 : 48;
+    // With larger text the rank's line reaches under the page buttons, which end above it.
+    const float rank = r.larger() ? r.LineBox(48) : 48;
     const float portraitRank = std::max(80.0f, 2 * kLine + 4);
     const float rankTop = rowsTop + 5 * (row + rowGap) + 8;
     const float portraitRowsTop = 86 + title - 56;
@@ -731,13 +731,13 @@ void AddOnline(IslandLayout& l, const Room& r) {
                  TextDef{kMinTextSize, TextAlign::Left, true, std::nullopt}};
     b.rowScore = {At(1, 0.5f, -18, 0, scoreWidth, r.LineBox(44, 2)), std::nullopt,
                   TextDef{kMinTextSize, TextAlign::Right, true, kWhite}};
-    b.rank = {P{{0, 0}, {1, 0}, {30, rankTop}, {-rowsRight - myScoreWidth, rankTop + rank}},
-              std::nullopt, TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
+    b.rank = {P{{0, 0}, {1, 0}, {30, rankTop}, {-30 - myScoreWidth, rankTop + rank}}, std::nullopt,
+              TextDef{kMinTextSize, TextAlign::Left, true, kInk}};
     b.rank.portrait = P{{0, 0},
                         {1, 0},
                         {30, portraitRankTop},
                         {-myScoreWidth - 50, portraitRankTop + portraitRank}};
-    b.myScore = {At(1, 0, -rowsRight, rankTop, myScoreWidth, rank), std::nullopt,
+    b.myScore = {At(1, 0, -30, rankTop, myScoreWidth, rank), std::nullopt,
                  TextDef{kMinTextSize, TextAlign::Right, true, kInk}};
     b.myScore.portrait = At(1, 0, -30, portraitRankTop, myScoreWidth + 20, portraitRank);
     if (!r.larger()) {
