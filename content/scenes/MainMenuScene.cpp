@@ -165,15 +165,15 @@ MenuParts BuildMenu(SceneObject& canvas, const Art& art) {
         island::MakeLabel(title, "Text", "quizworld", Text(P::Fill(), 96, kWhite), art);
     // Landscape, from the top: the title picture, the tagline, the connection, Play, then
     // Credits and Explore side by side.
-    const float y[] = {larger ? 118.0f : 248, larger ? 222.0f : 296, larger ? 284.0f : 362,
-                       larger ? 388.0f : 476};
+    const float y[] = {larger ? 118.0f : 248, larger ? 218.0f : 296, larger ? 288.0f : 362,
+                       larger ? 392.0f : 476};
     island::MakeLabel(menu, "Tagline", "Quizzes, coins and an island to explore",
                       Portrait(Text(At(0.5f, 0, 0, y[0], 680, larger ? 100 : 40), 28, kWhite),
                                At(0.5f, 0, 0, 340, 640, 90 + down), 34),
                       art);
     parts.status = &island::MakeLabel(
         menu, "InternetStatus", "",
-        Portrait(UiDef{At(0.5f, 0, 0, y[1], 360, larger ? 58 : 50), kDarkPanelLook,
+        Portrait(UiDef{At(0.5f, 0, 0, y[1], 360, larger ? 66 : 50), kDarkPanelLook,
                        TextDef{26, TextAlign::Center, true, kOnline}},
                  At(0.5f, 0, 0, 460 + down, 460, larger ? 72 : 64), 32),
         art);
