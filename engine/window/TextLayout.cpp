@@ -151,4 +151,22 @@ TextLayoutResult LayOutText(const std::vector<TextRun>& runs, Font& font, const 
     return result;
 }
 
+float OneLineWidth(std::string_view text, Font& font) {
+    // As LayOutText sets a line: kerned within words, a tab as wide as a space.
+    float width = 0;
+    char32_t previous = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = NextCodepoint(text, i);
+        if (c == U'\t') c = U' ';
+        if (c == U' ') {
+            previous = 0;
+        } else if (previous) {
+            width += static_cast<float>(font.Kerning(previous, c));
+        }
+        if (c != U' ') previous = c;
+        width += static_cast<float>(font.GlyphOf(c).advance);
+    }
+    return width;
+}
+
 }  // namespace qw::engine

@@ -30,6 +30,8 @@ struct TextLayoutResult {
 
 TextLayoutResult LayOutText(const std::vector<TextRun>& runs, Font& font, const ScreenRect& box,
                             TextAlign align, bool wrap);
+// How wide `text` is set on one line by LayOutText, in pixels of `font`.
+float OneLineWidth(std::string_view text, Font& font);
 
 // The code point starting at `text[i]`, advancing `i` past it; a malformed sequence reads as
 // U+FFFD and advances one byte.

@@ -260,22 +260,7 @@ void UiRenderer::MakeLabel(KeptText& kept, Font& font, bool bold, float clipBott
 }
 
 float UiRenderer::LineWidth(std::string_view text, const TextFormat& format, float scale) {
-    Font& font = fonts_.Get(FontPixelSize(format.fontSize, scale), format.bold);
-    // As the layout sets a line: kerned within words, a tab as wide as a space.
-    float width = 0;
-    char32_t previous = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = NextCodepoint(text, i);
-        if (c == U'\t') c = U' ';
-        if (c == U' ') {
-            previous = 0;
-        } else if (previous) {
-            width += static_cast<float>(font.Kerning(previous, c));
-        }
-        if (c != U' ') previous = c;
-        width += static_cast<float>(font.GlyphOf(c).advance);
-    }
-    return width;
+    return OneLineWidth(text, fonts_.Get(FontPixelSize(format.fontSize, scale), format.bold));
 }
 
 void UiRenderer::DrawGlyphs(const TextLayoutResult& layout, Font& font, bool bold,
