@@ -16,17 +16,26 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_o
 export LSAN_OPTIONS=suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # LeakSanitizer's stop-the-world tracer now and then dies with SIGSEGV at a test's exit
-# ("Tracer caught signal 11"), after the test itself passed. Only when every failure of the
-# run is that crash are the failed tests run once more; any other failure fails the suite.
-if ! ctest --test-dir "$build" --output-on-failure -j"$(nproc)"; then
-  log=$build/Testing/Temporary/LastTest.log
+# ("Tracer caught signal 11"), after the test itself passed; under a loaded machine the same test
+# can meet it twice running. Only while every failure of a run is that crash are the failed tests
+# run again, up to three times; any other failure fails the suite.
+log=$build/Testing/Temporary/LastTest.log
+only_tracer_crashes() {
+  local failed tracer
   failed=$(grep -c . "$build/Testing/Temporary/LastTestsFailed.log" || true)
   tracer=$(grep -c "LeakSanitizer has encountered a fatal error" "$log" || true)
-  if [[ $failed -gt 0 && $failed -eq $tracer ]]; then
-    echo "sanitized suite: $failed test(s) lost to the leak checker's tracer crash; running them again"
-    ctest --test-dir "$build" --output-on-failure --rerun-failed
-  else
-    exit 1
-  fi
+  [[ $failed -gt 0 && $failed -eq $tracer ]]
+}
+if ! ctest --test-dir "$build" --output-on-failure -j"$(nproc)"; then
+  passed=false
+  for attempt in 1 2 3; do
+    only_tracer_crashes || exit 1
+    echo "sanitized suite: tests lost to the leak checker's tracer crash; running them again ($attempt of 3)"
+    if ctest --test-dir "$build" --output-on-failure --rerun-failed; then
+      passed=true
+      break
+    fi
+  done
+  $passed || exit 1
 fi
 "$root/tools/run_fuzzers.sh" "$build" "$seconds"
