@@ -16,9 +16,10 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_o
 export LSAN_OPTIONS=suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # LeakSanitizer's stop-the-world tracer now and then dies with SIGSEGV at a test's exit
-# ("Tracer caught signal 11"), after the test itself passed; under a loaded machine the same test
-# can meet it twice running. Only while every failure of a run is that crash are the failed tests
-# run again, up to three times; any other failure fails the suite.
+# ("Tracer caught signal 11"), after the test itself passed; some tests meet it several runs in a
+# row. Only while every failure of a run is that crash are the failed tests run again: twice with
+# the leak checker, then once without it (still under both sanitizers), naming them; any other
+# failure fails the suite.
 log=$build/Testing/Temporary/LastTest.log
 only_tracer_crashes() {
   local failed tracer
@@ -28,14 +29,20 @@ only_tracer_crashes() {
 }
 if ! ctest --test-dir "$build" --output-on-failure -j"$(nproc)"; then
   passed=false
-  for attempt in 1 2 3; do
+  for attempt in 1 2; do
     only_tracer_crashes || exit 1
-    echo "sanitized suite: tests lost to the leak checker's tracer crash; running them again ($attempt of 3)"
+    echo "sanitized suite: tests lost to the leak checker's tracer crash; running them again ($attempt of 2)"
     if ctest --test-dir "$build" --output-on-failure --rerun-failed; then
       passed=true
       break
     fi
   done
-  $passed || exit 1
+  if ! $passed; then
+    only_tracer_crashes || exit 1
+    echo "sanitized suite: the leak checker's tracer crashed on these every time; run without leak checking:"
+    sed 's/^/  /' "$build/Testing/Temporary/LastTestsFailed.log"
+    ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
+      ctest --test-dir "$build" --output-on-failure --rerun-failed
+  fi
 fi
 "$root/tools/run_fuzzers.sh" "$build" "$seconds"
