@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/physics/Finite.h"
+#include "engine/physics3d/PlainContact.h"
 #include "engine/physics3d/ShownTerrains.h"
 #include "engine/runtime/Runtime.h"
 #include "platform/SceneObject.h"
@@ -567,12 +570,16 @@ class TriggerProbe final : public btCollisionWorld::ContactResultCallback {
                              int indexB) override {
         if (point.getDistance() > 0) return 0;
         const bool selfIsA = a->getCollisionObject() == self_.object.get();
-        Collider3D* other =
-            world_.ColliderOf(*(selfIsA ? b : a)->getCollisionObject(), selfIsA ? indexB : indexA);
+        Touch(*(selfIsA ? b : a)->getCollisionObject(), selfIsA ? indexB : indexA);
+        return 0;
+    }
+
+    // The volume touches the object (for a body, its compound's child).
+    void Touch(const btCollisionObject& object, int childIndex) {
+        Collider3D* other = world_.ColliderOf(object, childIndex);
         if (other && TakesPart(*other) &&
             std::find(touching_.begin(), touching_.end(), other) == touching_.end())
             touching_.push_back(other);
-        return 0;
     }
 
   private:
@@ -611,6 +618,63 @@ class RayProbe final : public btCollisionWorld::ClosestRayResultCallback {
     LayerMask mask_;
 };
 
+// The objects a volume's bounds reach that it may touch, as contactTest finds them.
+class TriggerCandidates final : public btBroadphaseAabbCallback {
+  public:
+    TriggerCandidates(const btCollisionObject& self, const TriggerProbe& probe,
+                      std::vector<const btCollisionObject*>& found)
+        : self_(self), probe_(probe), found_(found) {
+        found_.clear();
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object != &self_ && probe_.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            found_.push_back(object);
+        return true;
+    }
+
+  private:
+    const btCollisionObject& self_;
+    const TriggerProbe& probe_;
+    std::vector<const btCollisionObject*>& found_;
+};
+
+// A volume's contacts where every pair it may be in is plain (PlainContactOf), touched in the
+// order contactTest finds them; false when the narrow phase has to decide.
+bool PlainTriggerContacts(const btCollisionObject& self, btBroadphaseInterface& broadphase,
+                          TriggerProbe& probe, std::vector<const btCollisionObject*>& found) {
+    const btCollisionShape& shape = *self.getCollisionShape();
+    btVector3 low, high;
+    shape.getAabb(self.getWorldTransform(), low, high);
+    TriggerCandidates candidates(self, probe, found);
+    broadphase.aabbTest(low, high, candidates);
+    for (const btCollisionObject* other : found) {
+        const btCollisionShape& otherShape = *other->getCollisionShape();
+        if (!otherShape.isCompound()) {
+            const PlainContact contact = PlainContactOf(shape, self.getWorldTransform(), otherShape,
+                                                        other->getWorldTransform());
+            if (contact == PlainContact::Unclear) return false;
+            if (contact == PlainContact::Touching) probe.Touch(*other, -1);
+            continue;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(otherShape);
+        int touched = -1;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const PlainContact contact =
+                PlainContactOf(shape, self.getWorldTransform(), *compound.getChildShape(i),
+                               other->getWorldTransform() * compound.getChildTransform(i));
+            if (contact == PlainContact::Unclear) return false;
+            if (contact != PlainContact::Touching) continue;
+            // Which of two touching children comes first is the narrow phase's order.
+            if (touched >= 0) return false;
+            touched = i;
+        }
+        if (touched >= 0) probe.Touch(*other, touched);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool World3D::NearMover(const btVector3& low, const btVector3& high) const {
@@ -634,7 +698,10 @@ void World3D::FindTriggerContacts() {
         // A volume that stands still meets only what moves with a body.
         if (!trigger->movesWithBody && !NearMover(trigger->aabbLow, trigger->aabbHigh)) continue;
         TriggerProbe probe(*this, *trigger, touching_);
-        world_.contactTest(trigger->object.get(), probe);
+        if (!PlainTriggerContacts(*trigger->object, broadphase_, probe, candidates_)) {
+            touching_.clear();
+            world_.contactTest(trigger->object.get(), probe);
+        }
         for (Collider3D* other : touching_) contacts_.Add(*trigger->component, *other);
     }
 }

@@ -20,8 +20,9 @@
 // The 3D world behind Body3D and the colliders, on Bullet. Components register while they are
 // enabled on a shown object; before each step (and before a ray cast) the world brings Bullet in
 // line with the scene. A body's solid colliders make one compound shape; every other collider is
-// an object of its own that follows its transform. Trigger volumes ask Bullet for exact contacts
-// after the step rather than trusting overlapping bounding boxes.
+// an object of its own that follows its transform. Trigger volumes find their exact contacts after
+// the step rather than trusting overlapping bounding boxes: from the shapes where these make the
+// answer plain (PlainContact.h), from Bullet's narrow phase otherwise.
 namespace qw::engine {
 
 // Grows with every change of any 3D collider's settings (Collider3D::shapeRevision).
@@ -163,6 +164,7 @@ class World3D final : public FrameSystem {
     TriggerContacts<Collider3D> contacts_;
     std::vector<TriggerEvent<Collider3D>> events_;
     std::vector<Collider3D*> touching_;
+    std::vector<const btCollisionObject*> candidates_;  // of one trigger volume
     std::vector<ColliderEntry*> partsScratch_;
     std::vector<ShapeKey> keysScratch_;
     std::uint64_t registrations_ = 0;  // bodies and colliders added or removed

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include "EngineTest.h"
 #include "TriggerScenes.h"
 #include "platform/Physics3D.h"
@@ -24,6 +26,90 @@ TEST_F(TriggerVolume, OnlyExactContactCounts) {
     Frames(2);
     EXPECT_THAT(log, ElementsAre("Zone entered Player", "Player entered Zone"));
 }
+
+// Where a volume's exact contact with the player's capsule (radius 0.3, 1.5 high) starts and ends,
+// on either side of the surface by a centimetre and by half a millimetre. A box volume keeps
+// Bullet's rounded edges (its 4 cm margin): turned by 45 degrees, its upright edge reaches 1.6977
+// along x, not the sharp corner's 1.7142.
+struct VolumeCase {
+    const char* name;
+    Shape3D shape;
+    float yawDegrees;
+    Vector3 player;
+    bool touching;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VolumeEdge : public test::EngineTest, public testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(VolumeEdge, ContactStartsAtTheShapesSurface) {
+    const VolumeCase& c = GetParam();
+    std::vector<std::string> log;
+    SceneObject* player = nullptr;
+    LoadScene([&](Scene& s) {
+        auto& zone = s.CreateObject("Zone");
+        zone.transform().SetPosition({0, 1, 0});
+        zone.transform().SetRotation(Quaternion::Euler(0, c.yawDegrees, 0));
+        Collider3D* volume = nullptr;
+        if (c.shape == Shape3D::Box) {
+            auto& box = zone.AddComponent<BoxCollider3D>();
+            box.SetSize({2, 2, 2});
+            volume = &box;
+        } else if (c.shape == Shape3D::Sphere) {
+            auto& sphere = zone.AddComponent<SphereCollider3D>();
+            sphere.SetRadius(1);
+            volume = &sphere;
+        } else {
+            auto& capsule = zone.AddComponent<CapsuleCollider3D>();  // lying along x
+            capsule.SetRadius(0.5f);
+            capsule.SetHeight(3);
+            capsule.SetDirection(Axis3D::X);
+            volume = &capsule;
+        }
+        volume->SetTrigger(true);
+        zone.AddComponent<test::TriggerLog>(&log);
+        player = &s.CreateObject("Player");
+        player->transform().SetPosition({0, 30, 0});  // far off until placed
+        player->AddComponent<Body3D>().SetUseGravity(false);
+        auto& capsule = player->AddComponent<CapsuleCollider3D>();
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.5f);
+    });
+    Frames(2);
+    player->transform().SetPosition(c.player);
+    Frames(2);
+    if (c.touching)
+        EXPECT_THAT(log, ElementsAre("Zone entered Player"));
+    else
+        EXPECT_THAT(log, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, VolumeEdge,
+    testing::Values(
+        VolumeCase{"BoxSideInside", Shape3D::Box, 0, {1.29f, 1, 0}, true},
+        VolumeCase{"BoxSideOutside", Shape3D::Box, 0, {1.31f, 1, 0}, false},
+        VolumeCase{"BoxSideJustInside", Shape3D::Box, 0, {1.2995f, 1, 0}, true},
+        VolumeCase{"BoxSideJustOutside", Shape3D::Box, 0, {1.3005f, 1, 0}, false},
+        VolumeCase{"BoxDeepInside", Shape3D::Box, 0, {0.2f, 1.1f, -0.3f}, true},
+        VolumeCase{"BoxTopInside", Shape3D::Box, 0, {0.5f, 2.74f, 0.5f}, true},
+        VolumeCase{"BoxTopOutside", Shape3D::Box, 0, {0.5f, 2.76f, 0.5f}, false},
+        VolumeCase{"TurnedBoxEdgeInside", Shape3D::Box, 45, {1.69f, 1, 0}, true},
+        VolumeCase{"TurnedBoxRoundedEdgeOutside", Shape3D::Box, 45, {1.705f, 1, 0}, false},
+        VolumeCase{"SphereInside", Shape3D::Sphere, 0, {1.29f, 1, 0}, true},
+        VolumeCase{"SphereOutside", Shape3D::Sphere, 0, {1.31f, 1, 0}, false},
+        VolumeCase{"SphereJustOutside", Shape3D::Sphere, 0, {1.3005f, 1, 0}, false},
+        VolumeCase{"SphereBelowInside", Shape3D::Sphere, 0, {0, -0.74f, 0}, true},
+        VolumeCase{"CapsuleSideInside", Shape3D::Capsule, 0, {0, 1, 0.79f}, true},
+        VolumeCase{"CapsuleSideOutside", Shape3D::Capsule, 0, {0, 1, 0.81f}, false},
+        VolumeCase{"CapsuleEndInside", Shape3D::Capsule, 0, {1.52f, 1, 0.6f}, true},
+        VolumeCase{"CapsuleEndOutside", Shape3D::Capsule, 0, {1.53f, 1, 0.62f}, false},
+        VolumeCase{"TurnedCapsuleInside", Shape3D::Capsule, 90, {0.6f, 1, 1.52f}, true},
+        VolumeCase{"TurnedCapsuleOutside", Shape3D::Capsule, 90, {0.62f, 1, 1.53f}, false}),
+    [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 class SolidBody : public test::EngineTest {};
 
