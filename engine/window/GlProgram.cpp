@@ -231,6 +231,10 @@ void DeleteQuadStream(QuadStream& stream) {
     stream = {};
 }
 
+void UseViewport(const std::array<int, 4>& viewport) {
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 unsigned NewClampedTexture(bool mipmapped) {
     unsigned texture = 0;
     glGenTextures(1, &texture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
@@ -41,6 +42,9 @@ class GlProgram {
 // triangles a quad, as 16-bit indices; bound to the current vertex array.
 // `quads` is at most 16384.
 unsigned BuildQuadIndexBuffer(std::size_t quads);
+
+// glViewport of x, y, width, height.
+void UseViewport(const std::array<int, 4>& viewport);
 
 // A new 2D texture, bound, that samples linearly and clamps at its edges (a
 // video frame, a coverage mask): its pixels still to be uploaded. With `mipmapped` it

@@ -82,17 +82,21 @@ Vector3 Abs(Vector3 v) {
 
 // Whether any of the quad's pixels may show: its corners, a plant's top ones anywhere its bend
 // may take them, are not all beyond one side of the view. What lies beyond is clipped away, so
-// leaving it out draws the same picture without shading its vertices.
-bool MayShow(const SpriteQuad& quad, const WorldView& view, float bendReach) {
+// leaving it out draws the same picture without shading its vertices. Most quads lie wholly
+// inside the view or wholly beyond a side of it, which the ball round them tells at less cost;
+// `radius` holds the quad's corners round its middle.
+bool MayShow(const SpriteQuad& quad, const WorldView& view, float radius, float bendReach) {
+    const float reach = quad.foliage ? bendReach * 1.7320509f : 0.0f;  // a box's corner: √3
+    const Vector3 middle = (quad.corners[0] + quad.corners[3]) * 0.5f;
+    const WorldView::Ball ball = view.Classify(middle, radius + reach);
+    if (ball != WorldView::Ball::Across) return ball == WorldView::Ball::Inside;
     if (!quad.foliage) return view.MayShow(quad.corners);
     Vector3 lo = quad.corners[0], hi = quad.corners[0];
     for (int k = 0; k < 4; ++k) {
-        const float reach = k >= 2 ? bendReach : 0;
+        const float bend = k >= 2 ? bendReach : 0;
         const Vector3 c = quad.corners[k];
-        lo = {std::min(lo.x, c.x - reach), std::min(lo.y, c.y - reach),
-              std::min(lo.z, c.z - reach)};
-        hi = {std::max(hi.x, c.x + reach), std::max(hi.y, c.y + reach),
-              std::max(hi.z, c.z + reach)};
+        lo = {std::min(lo.x, c.x - bend), std::min(lo.y, c.y - bend), std::min(lo.z, c.z - bend)};
+        hi = {std::max(hi.x, c.x + bend), std::max(hi.y, c.y + bend), std::max(hi.z, c.z + bend)};
     }
     return view.MayShow(lo, hi);
 }
@@ -125,23 +129,24 @@ SpriteDrawer::~SpriteDrawer() {
     DeleteQuadStream(stream_);
 }
 
-const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, float& width,
-                                                  float& height) {
+const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, KnownPicture& placed,
+                                                  float& width, float& height) {
     const SpriteAtlas::Entry* entry = nullptr;
-    if (sprite && sprite.get() == recent_[0].asset) {
+    if (sprite && placed.For(sprite)) {
+        entry = placed.entry;
+    } else if (sprite && sprite.get() == recent_[0].asset) {
         entry = recent_[0].entry;
     } else if (sprite && sprite.get() == recent_[1].asset) {
         std::swap(recent_[0], recent_[1]);
         entry = recent_[0].entry;
     } else if (sprite) {
         KnownPicture& known = known_[sprite.get()];
-        const bool same =
-            known.entry && !known.asset.owner_before(sprite) && !sprite.owner_before(known.asset);
-        if (!same) known = {sprite, &atlas_.Get(sprite->path)};
+        if (!known.For(sprite)) known = {sprite, &atlas_.Get(sprite->path)};
         entry = known.entry;
         recent_[1] = recent_[0];
         recent_[0] = {sprite.get(), entry};
     }
+    if (sprite && entry != placed.entry) placed = {sprite, entry};
     if (!entry || !entry->texture) {
         width = height = 0;
         return *disc_;
@@ -161,7 +166,11 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
 
     float w = 0, h = 0;
     SpriteQuad quad;
-    const SpriteAtlas::Entry& picture = PictureOf(renderer.sprite(), w, h);
+    if (placed_.size() < place_ + 2) placed_.resize(place_ + 2);
+    KnownPicture& placedPicture = placed_[place_];
+    KnownPicture& placedShadow = placed_[place_ + 1];
+    place_ += 2;
+    const SpriteAtlas::Entry& picture = PictureOf(renderer.sprite(), placedPicture, w, h);
     quad.texture = picture.texture;
     const float ppu =
         look.pixelsPerUnit > 0 ? look.pixelsPerUnit : SpriteLook::kDefaultPixelsPerUnit;
@@ -193,12 +202,14 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
     quad.color = renderer.color();
     quad.depth = view.Depth(bottomLeft + (across * size.x + along * size.y) * 0.5f);
     quad.sequence = static_cast<std::uint32_t>(quads_.size());
-    if (size.x > 0 && size.y > 0 && quad.color.a > 0 && MayShow(quad, view, bendReach))
+    // Half the sides' sum holds the half diagonal: across and along are unit lengths.
+    if (size.x > 0 && size.y > 0 && quad.color.a > 0 &&
+        MayShow(quad, view, (size.x + size.y) * 0.5f, bendReach))
         quads_.push_back(quad);
 
     if (!look.shadow) return;
     SpriteQuad shadow;
-    const SpriteAtlas::Entry& shadowPicture = PictureOf(look.shadow, w, h);
+    const SpriteAtlas::Entry& shadowPicture = PictureOf(look.shadow, placedShadow, w, h);
     shadow.texture = shadowPicture.texture;
     shadow.u0 = shadowPicture.u0;
     shadow.u1 = shadowPicture.u1;
@@ -216,11 +227,13 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
     shadow.flat = true;
     shadow.depth = view.Depth(centre);
     shadow.sequence = static_cast<std::uint32_t>(quads_.size());
-    if (sw > 0 && shadow.color.a > 0 && MayShow(shadow, view, 0)) quads_.push_back(shadow);
+    if (sw > 0 && shadow.color.a > 0 && MayShow(shadow, view, (sw + sh) * 0.5f, 0))
+        quads_.push_back(shadow);
 }
 
 void SpriteDrawer::Gather(const Scene& scene, const WorldView& view, float bendReach) {
     quads_.clear();
+    place_ = 0;
     // Sprites come in runs under one root object: whether it is a canvas is asked once a run.
     const SceneObject* lastRoot = nullptr;
     bool underCanvas = false;
@@ -311,7 +324,8 @@ void SpriteDrawer::Draw(const Scene& scene, const WorldView& view) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.Use();
-    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.viewProjection().m.data());
+    UseViewport(view.drawViewport());
+    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.drawProjection().m.data());
     glUniform4f(program_[kActor], actor.x, actor.y, actor.z, actor.w);
     glUniform1f(program_[kRadius], radius);
     glUniform1f(program_[kStrength], strength);

@@ -61,8 +61,10 @@ class SpriteDrawer {
     void Add(const SpriteRenderer& renderer, const WorldView& view, float bendReach);
 
     // The picture in the atlas and its size in pixels; the plain disc (of no
-    // size) when it has none.
-    const SpriteAtlas::Entry& PictureOf(const Sprite& sprite, float& width, float& height);
+    // size) when it has none. `placed` is what was found at this place of the walk last time.
+    struct KnownPicture;
+    const SpriteAtlas::Entry& PictureOf(const Sprite& sprite, KnownPicture& placed, float& width,
+                                        float& height);
     void AddVertices(const SpriteQuad& quad);
     // Window pixels the quad may touch, with the bend of a plant.
     PixelBounds BoundsOf(const SpriteQuad& quad, const WorldView& view, float bendReach) const;
@@ -83,6 +85,10 @@ class SpriteDrawer {
     struct KnownPicture {
         std::weak_ptr<const SpriteAsset> asset;
         const SpriteAtlas::Entry* entry = nullptr;
+        // Whether this is what was found for `sprite`.
+        bool For(const Sprite& sprite) const noexcept {
+            return entry && !asset.owner_before(sprite) && !sprite.owner_before(asset);
+        }
     };
     std::unordered_map<const SpriteAsset*, KnownPicture> known_;
     std::size_t forgetAt_ = 1024;  // known assets at which the gone ones are forgotten
@@ -93,6 +99,11 @@ class SpriteDrawer {
         const SpriteAtlas::Entry* entry = nullptr;
     };
     RecentPicture recent_[2];
+    // What the walk over the sprites found at each of its places (a sprite's picture, then its
+    // shadow's), which is mostly what it finds there the next frame: checked against the asset,
+    // it needs no lookup.
+    std::vector<KnownPicture> placed_;
+    std::size_t place_ = 0;
     const SpriteAtlas::Entry* disc_ = nullptr;
     // A quad's place in the drawing order: ground pieces first, then the standing ones, each
     // back to front, one depth in gathering order. Sorting these instead of the quads moves

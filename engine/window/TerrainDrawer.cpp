@@ -260,7 +260,8 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     program_.Use();
-    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.viewProjection().m.data());
+    UseViewport(view.drawViewport());
+    glUniformMatrix4fv(program_[kViewProjection], 1, GL_FALSE, view.drawProjection().m.data());
     const Vector3 light = TowardsLight(scene);
     glUniform3f(program_[kLight], light.x, light.y, light.z);
 
@@ -301,6 +302,10 @@ void TerrainDrawer::Draw(const Scene& scene, const WorldView& view) {
     std::erase_if(meshes_, [](const Mesh& m) { return !m.seen; });
     glBindVertexArray(0);
     if (seaLook) {
+        // The sea meets the shore at the depth the ground has there, and which of the two shows
+        // at a pixel comes down to how their depths round: it is drawn as its own few large
+        // triangles clip in the surface's viewport, so the coast stays where it is.
+        UseViewport(view.surfaceViewport());
         sea_.Draw(view, seaLook->seaLevel, seaLook->seaColor, light);
         ++drawCalls_;
     }

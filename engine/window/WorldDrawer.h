@@ -13,7 +13,7 @@ namespace qw::engine {
 class WorldDrawer : public WorldRenderer {
   public:
     // Throws std::runtime_error when a shader does not build.
-    WorldDrawer() = default;
+    WorldDrawer();
 
     void Draw(const Scene& scene, int width, int height) override;
 
@@ -25,6 +25,9 @@ class WorldDrawer : public WorldRenderer {
     TerrainDrawer terrain_;
     SpriteDrawer sprites_;
     int drawCalls_ = 0;
+    // The largest viewport the driver takes, and the range its corners may lie in.
+    int maxViewport_[2] = {0, 0};
+    float viewportRange_[2] = {0, 0};
 };
 
 }  // namespace qw::engine

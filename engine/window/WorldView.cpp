@@ -68,6 +68,34 @@ WorldView::WorldView(const Camera& camera, int width, int height)
         projection.At(3, 2) = 1;
     }
     viewProjection_ = projection * view;
+    // Clip x, y and z each lie between -w and w: the planes w + x, w - x, … are the sides.
+    const Matrix4& m = viewProjection_;
+    for (int side = 0; side < 6; ++side) {
+        const float sign = side % 2 == 0 ? 1.0f : -1.0f;
+        const int axis = side / 2;
+        Vector4 plane{m.At(3, 0) + sign * m.At(axis, 0), m.At(3, 1) + sign * m.At(axis, 1),
+                      m.At(3, 2) + sign * m.At(axis, 2), m.At(3, 3) + sign * m.At(axis, 3)};
+        const float length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+        if (length > 0)
+            plane = {plane.x / length, plane.y / length, plane.z / length, plane.w / length};
+        sides_[static_cast<std::size_t>(side)] = plane;
+    }
+    drawProjection_ = viewProjection_;
+    drawViewport_ = {0, 0, width_, height_};
+}
+
+void WorldView::Widen(int marginX, int marginY) {
+    marginX = std::max(0, marginX);
+    marginY = std::max(0, marginY);
+    drawViewport_ = {-marginX, -marginY, width_ + 2 * marginX, height_ + 2 * marginY};
+    // Clip x and y shrink as the viewport grows, so the viewport's scale brings them back.
+    const float sx = static_cast<float>(width_) / static_cast<float>(drawViewport_[2]);
+    const float sy = static_cast<float>(height_) / static_cast<float>(drawViewport_[3]);
+    drawProjection_ = viewProjection_;
+    for (int column = 0; column < 4; ++column) {
+        drawProjection_.At(0, column) *= sx;
+        drawProjection_.At(1, column) *= sy;
+    }
 }
 
 std::optional<WorldView> WorldView::OfMainCamera(const Scene& scene, int width, int height) {
@@ -111,6 +139,16 @@ bool WorldView::MayShow(std::span<const Vector3> points) const {
     for (bool b : beyond)
         if (b) return false;
     return true;
+}
+
+WorldView::Ball WorldView::Classify(Vector3 centre, float radius) const {
+    Ball ball = Ball::Inside;
+    for (const Vector4& side : sides_) {
+        const float distance = side.x * centre.x + side.y * centre.y + side.z * centre.z + side.w;
+        if (distance < -radius) return Ball::Outside;
+        if (distance < radius) ball = Ball::Across;
+    }
+    return ball;
 }
 
 }  // namespace qw::engine

@@ -40,6 +40,19 @@ class WorldView {
     // World → clip space.
     const Matrix4& viewProjection() const noexcept { return viewProjection_; }
 
+    // The world may be drawn into a viewport wider and taller than the surface by `marginX` and
+    // `marginY` pixels on each side, the surface its middle, through drawProjection(), which puts
+    // every point on the pixel viewProjection() puts it on. A triangle that crosses the surface's
+    // edge then lies inside the viewport, so the driver's clipper does not cut it into pieces (a
+    // software rasteriser sets up and bins every piece on the calling thread); the framebuffer's
+    // edge still cuts it, pixel by pixel. Culling keeps to the surface (MayShow).
+    void Widen(int marginX, int marginY);
+    const Matrix4& drawProjection() const noexcept { return drawProjection_; }
+    // The viewport drawProjection() is for: x, y, width, height as glViewport takes them.
+    const std::array<int, 4>& drawViewport() const noexcept { return drawViewport_; }
+    // The surface's own viewport, which viewProjection() is for.
+    std::array<int, 4> surfaceViewport() const noexcept { return {0, 0, width_, height_}; }
+
     // Distance of `point` in front of the eye, along the view direction.
     float Depth(Vector3 point) const { return Vector3::Dot(point - eye_, forward_); }
     // The surface pixel (from the top left) that `point` is drawn at; nothing when it lies behind
@@ -50,6 +63,11 @@ class WorldView {
     bool MayShow(Vector3 lo, Vector3 hi) const;
     // The same for what lies within the hull of `points`.
     bool MayShow(std::span<const Vector3> points) const;
+    // Where a ball lies against the view: wholly beyond one of its sides or of the depth range
+    // (so nothing in it may show), wholly inside (all of it may), or across a side, where
+    // MayShow tells. Five or six dot products: cheaper than MayShow's corners.
+    enum class Ball { Outside, Inside, Across };
+    Ball Classify(Vector3 centre, float radius) const;
 
     static constexpr float kNear = 0.1f, kFar = 600.0f;
 
@@ -57,6 +75,10 @@ class WorldView {
     Vector3 eye_, right_, up_, forward_;
     int width_, height_;
     Matrix4 viewProjection_;
+    // The six sides of the view as planes (normal, offset) with unit normals facing inwards.
+    std::array<Vector4, 6> sides_;
+    Matrix4 drawProjection_;
+    std::array<int, 4> drawViewport_;
 };
 
 }  // namespace qw::engine
