@@ -95,6 +95,7 @@ void RunFrames(benchmark::State& state, IslandScenario scenario) {
     long frame = 0;
     const bool trace = bench::AllocationTrace::Requested();
     if (trace) bench::AllocationTrace::Start();
+    const std::uint64_t walksBefore = island.loop->uiTreeWalks();
     for (auto _ : state) {
         island.run.Input(frame++);
         const double start = ThreadCpuMilliseconds();
@@ -127,6 +128,10 @@ void RunFrames(benchmark::State& state, IslandScenario scenario) {
     state.counters["draw_wall_ms"] = Counter(drawingWall, Counter::kAvgIterations);
     state.counters["world_draw_calls"] = island.window->world().drawCalls();
     state.counters["ui_draw_calls"] = island.loop->uiDrawCalls();
+    // Two builds a frame (events, picture); a walk only where the UI's structure changed.
+    state.counters["ui_tree_walks_per_s"] =
+        Counter(static_cast<double>(island.loop->uiTreeWalks() - walksBefore) / IslandRun::kDelta,
+                Counter::kAvgIterations);
 }
 
 // Walking on the island: the ground, the sea, the scenery and characters, the HUD.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneStructure.h"
 #include "engine/runtime/Scheduler.h"
 #include "platform/Log.h"
 
@@ -61,6 +62,7 @@ bool SceneLifecycle::TakeRequestedLoad(std::string& name) {
 void SceneLifecycle::Attach(SceneObject& object, std::shared_ptr<Component> component,
                             unsigned frameHooks) {
     Component& c = *component;
+    NoteSceneStructureChange();
     ComponentAccess::object(c) = &object;
     SceneAccess::components(object).push_back(std::move(component));
     SceneAccess::components(object.scene()).push_back(&c);
@@ -202,6 +204,7 @@ void SceneLifecycle::DestroyPending() {
 void SceneLifecycle::EndScene() {
     Scene& s = *scene_;
     auto& roots = SceneAccess::roots(s);
+    NoteSceneStructureChange();
     for (auto& root : roots) MarkForDestruction(*root);
     unloading_ = true;
     for (std::size_t i = 0; i < roots.size(); ++i) FinishDestruction(*roots[i]);

@@ -7,6 +7,7 @@
 #include "engine/runtime/MovedTransforms.h"
 #include "engine/runtime/ObjectAccess.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneStructure.h"
 #include "platform/Parse.h"
 #include "platform/Scene.h"
 
@@ -15,7 +16,21 @@ namespace qw {
 using detail::ComponentAccess;
 using detail::SceneAccess;
 
-Component::~Component() = default;
+namespace {
+std::uint64_t structureRevision = 0;
+}  // namespace
+
+std::uint64_t engine::SceneStructureRevision() noexcept {
+    return structureRevision;
+}
+
+void engine::NoteSceneStructureChange() noexcept {
+    ++structureRevision;
+}
+
+Component::~Component() {
+    engine::NoteSceneStructureChange();
+}
 
 Transform& Component::transform() const noexcept {
     return object_->transform();
@@ -27,6 +42,7 @@ const std::string& Component::name() const noexcept {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    engine::NoteSceneStructureChange();
     if (object_) engine::Runtime::Get().scenes().ApplyEnabledState(*this);
 }
 
@@ -37,6 +53,7 @@ bool Component::IsActiveAndEnabled() const noexcept {
 void Component::Destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
+    engine::NoteSceneStructureChange();
     engine::Runtime::Get().scenes().DestroyComponent(*this);
 }
 
@@ -118,6 +135,12 @@ SceneObject::~SceneObject() {
     // Children first, so a child never outlives its parent.
     children_.clear();
     components_.clear();
+    engine::NoteSceneStructureChange();
+}
+
+void SceneObject::SetName(std::string name) {
+    name_ = std::move(name);
+    engine::NoteSceneStructureChange();
 }
 
 void SceneObject::SetLayer(int layer) noexcept {
@@ -129,6 +152,7 @@ void SceneObject::SetLayer(int layer) noexcept {
 void SceneObject::SetActive(bool shown) {
     if (activeSelf_ == shown) return;
     activeSelf_ = shown;
+    engine::NoteSceneStructureChange();
     engine::Runtime::Get().scenes().UpdateActiveInScene(*this,
                                                         parent_ ? parent_->activeInScene_ : true);
 }
@@ -145,6 +169,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 
 void SceneObject::Destroy() {
     if (destroyPending_) return;
+    engine::NoteSceneStructureChange();
     engine::Runtime::Get().scenes().DestroyObject(*this);
 }
 
@@ -152,10 +177,12 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
     roots_.clear();
+    engine::NoteSceneStructureChange();
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, parent, std::move(name));
+    engine::NoteSceneStructureChange();
     SceneObject& ref = *object;
     (parent ? SceneAccess::children(*parent) : roots_).push_back(std::move(object));
     return ref;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/runtime/SceneStructure.h"
 #include "platform/UiMetrics.h"
 
 namespace qw::engine {
@@ -51,53 +52,45 @@ bool UiTree::IsCanvas(const SceneObject& object) {
 }
 
 void UiTree::Build(const Scene& scene, int width, int height) {
-    nodes_.clear();
-    areas_.clear();
+    if (&scene != walked_ || SceneStructureRevision() != walkedRevision_) {
+        Walk(scene);
+        walked_ = &scene;
+        walkedRevision_ = SceneStructureRevision();
+        ++walks_;
+    }
+    Layout(width, height);
+}
+
+void UiTree::Walk(const Scene& scene) {
+    found_.clear();
+    scrolled_.clear();
     for (std::size_t r = 0; r < scene.RootCount(); ++r) {
         SceneObject& root = scene.Root(r);
         if (!Shown(root) || !IsCanvas(root)) continue;
-        const UiCanvas* canvas = root.GetComponent<UiCanvas>();
-        const float w = static_cast<float>(width), h = static_cast<float>(height);
-        const Vector2 reference =
-            canvas ? canvas->ReferenceFor(w, h)
-                   : UiCanvas::ReferenceFor(UiCanvas::kDefaultReferenceResolution,
-                                            UiCanvas::kDefaultPortraitReferenceResolution, w, h);
-        const float scale = UiCanvas::Scale(reference, w, h);
-        portrait_ = UiCanvas::IsPortrait(w, h);
-        nodes_.push_back({&root, {0, 0, w, h}, scale, -1, portrait_, kUnclipped, -1});
-        const int index = static_cast<int>(nodes_.size()) - 1;
+        found_.push_back({&root, -1, nullptr, root.GetComponent<UiCanvas>(), false});
         above_.clear();
-        AddUnder(root, index, scale, 0);
+        AddUnder(root, static_cast<int>(found_.size()) - 1, 0);
         // An object above the modal panels may hold more of them; each joins the list.
         for (std::size_t i = 0; i < above_.size(); ++i) {
             const Deferred next = above_[i];
-            AddUnder(*next.object, Place(*next.object, next.parent, scale), scale, 0);
+            AddUnder(*next.object, Note(*next.object, next.parent), 0);
         }
-    }
-    // Parents come before their children, so each takes what its parent shows of the screen.
-    for (UiNode& node : nodes_) {
-        if (node.parent < 0) continue;
-        const UiNode& parent = nodes_[static_cast<std::size_t>(node.parent)];
-        node.clip = parent.clip;
-        if (parent.scrollArea >= 0 && !Pinned(*node.object))
-            node.clip =
-                Intersect(node.clip, areas_[static_cast<std::size_t>(parent.scrollArea)].viewport);
     }
 }
 
-void UiTree::AddUnder(SceneObject& object, int index, float scale, std::size_t depth) {
-    // One list of modal panels per depth of nesting, kept from frame to frame.
+void UiTree::AddUnder(SceneObject& object, int index, std::size_t depth) {
+    // One list of modal panels per depth of nesting, kept from walk to walk.
     if (modals_.size() <= depth) modals_.resize(depth + 1);
     modals_[depth].clear();
-    AddChildren(object, index, scale, modals_[depth]);
+    AddChildren(object, index, modals_[depth]);
     // By index: going deeper may add lists, moving this one.
     for (std::size_t m = 0; m < modals_[depth].size(); ++m) {
         const Deferred modal = modals_[depth][m];
-        AddUnder(*modal.object, Place(*modal.object, modal.parent, scale), scale, depth + 1);
+        AddUnder(*modal.object, Note(*modal.object, modal.parent), depth + 1);
     }
 }
 
-void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals) {
+void UiTree::Add(SceneObject& object, int parent, std::vector<Deferred>& modals) {
     if (!Shown(object)) return;
     if (EnabledComponentOf<UiAboveModal>(object)) {
         above_.push_back({&object, parent});
@@ -107,36 +100,79 @@ void UiTree::Add(SceneObject& object, int parent, float scale, std::vector<Defer
         modals.push_back({&object, parent});
         return;
     }
-    AddChildren(object, Place(object, parent, scale), scale, modals);
+    AddChildren(object, Note(object, parent), modals);
 }
 
-void UiTree::AddChildren(SceneObject& object, int index, float scale,
-                         std::vector<Deferred>& modals) {
-    if (ScrollView* view = EnabledComponentOf<ScrollView>(object)) {
-        AddScrolled(object, *view, index, scale, modals);
-        return;
+void UiTree::AddChildren(SceneObject& object, int index, std::vector<Deferred>& modals) {
+    ScrollView* view = EnabledComponentOf<ScrollView>(object);
+    const std::size_t first = found_.size();
+    for (std::size_t c = 0; c < object.ChildCount(); ++c) Add(object.Child(c), index, modals);
+    if (view) scrolled_.push_back({index, view, first, found_.size()});
+}
+
+int UiTree::Note(SceneObject& object, int parent) {
+    found_.push_back(
+        {&object, parent, EnabledComponentOf<UiRect>(object), nullptr, Pinned(object)});
+    return static_cast<int>(found_.size()) - 1;
+}
+
+void UiTree::Layout(int width, int height) {
+    nodes_.clear();
+    areas_.clear();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const bool portrait = UiCanvas::IsPortrait(w, h);
+    float scale = 1;  // of the canvas being laid out
+    std::size_t scrolled = 0;
+    for (std::size_t n = 0; n < found_.size(); ++n) {
+        // A scroll view's children are all placed before anything after them.
+        for (; scrolled < scrolled_.size() && scrolled_[scrolled].end == n; ++scrolled)
+            Scroll(scrolled_[scrolled]);
+        const Found& f = found_[n];
+        if (f.parent < 0) {
+            const Vector2 reference =
+                f.canvas
+                    ? f.canvas->ReferenceFor(w, h)
+                    : UiCanvas::ReferenceFor(UiCanvas::kDefaultReferenceResolution,
+                                             UiCanvas::kDefaultPortraitReferenceResolution, w, h);
+            scale = UiCanvas::Scale(reference, w, h);
+            nodes_.push_back({f.object, {0, 0, w, h}, scale, -1, portrait, kUnclipped, -1});
+            continue;
+        }
+        const UiPlacement placement = f.rect ? f.rect->PlacementFor(portrait) : UiPlacement::Fill();
+        const Vector3 s = f.object->transform().localScale();
+        const ScreenRect rect =
+            placement.Resolve(nodes_[static_cast<std::size_t>(f.parent)].rect, scale, {s.x, s.y});
+        nodes_.push_back({f.object, rect, scale, f.parent, portrait, kUnclipped, -1});
     }
-    for (std::size_t c = 0; c < object.ChildCount(); ++c)
-        Add(object.Child(c), index, scale, modals);
+    for (; scrolled < scrolled_.size(); ++scrolled) Scroll(scrolled_[scrolled]);
+    // Parents come before their children, so each takes what its parent shows of the screen.
+    for (std::size_t n = 0; n < nodes_.size(); ++n) {
+        UiNode& node = nodes_[n];
+        if (node.parent < 0) continue;
+        const UiNode& parent = nodes_[static_cast<std::size_t>(node.parent)];
+        node.clip = parent.clip;
+        if (parent.scrollArea >= 0 && !found_[n].pinned)
+            node.clip =
+                Intersect(node.clip, areas_[static_cast<std::size_t>(parent.scrollArea)].viewport);
+    }
 }
 
 bool UiTree::MovesWith(std::size_t n, int view) const {
     for (int i = static_cast<int>(n); i >= 0;) {
         const UiNode& node = nodes_[static_cast<std::size_t>(i)];
-        if (node.parent == view) return !Pinned(*node.object);
+        if (node.parent == view) return !found_[static_cast<std::size_t>(i)].pinned;
         i = node.parent;
     }
     return false;
 }
 
-void UiTree::AddScrolled(SceneObject& object, ScrollView& view, int index, float scale,
-                         std::vector<Deferred>& modals) {
-    const std::size_t first = nodes_.size();
-    for (std::size_t c = 0; c < object.ChildCount(); ++c)
-        Add(object.Child(c), index, scale, modals);
-    const std::size_t end = nodes_.size();
-    const ScreenRect viewport =
-        view.ViewportFor(portrait_).Resolve(nodes_[static_cast<std::size_t>(index)].rect, scale);
+void UiTree::Scroll(const Scrolled& scrolled) {
+    ScrollView& view = *scrolled.view;
+    const int index = scrolled.node;
+    const std::size_t first = scrolled.first, end = scrolled.end;
+    const UiNode& placed = nodes_[static_cast<std::size_t>(index)];
+    const float scale = placed.scale;
+    const ScreenRect viewport = view.ViewportFor(placed.portrait).Resolve(placed.rect, scale);
 
     // As laid out, how far what moves reaches past the viewport sets how far it may scroll.
     float right = viewport.Right(), bottom = viewport.Bottom();
@@ -183,16 +219,6 @@ void UiTree::AddScrolled(SceneObject& object, ScrollView& view, int index, float
     }
     nodes_[static_cast<std::size_t>(index)].scrollArea = static_cast<int>(areas_.size());
     areas_.push_back({index, &view, viewport});
-}
-
-int UiTree::Place(SceneObject& object, int parent, float scale) {
-    const ScreenRect parentRect = nodes_[static_cast<std::size_t>(parent)].rect;
-    const UiRect* placed = EnabledComponentOf<UiRect>(object);
-    const UiPlacement placement = placed ? placed->PlacementFor(portrait_) : UiPlacement::Fill();
-    const Vector3 s = object.transform().localScale();
-    const ScreenRect rect = placement.Resolve(parentRect, scale, {s.x, s.y});
-    nodes_.push_back({&object, rect, scale, parent, portrait_, kUnclipped, -1});
-    return static_cast<int>(nodes_.size()) - 1;
 }
 
 UiHit UiTree::HitTest(Vector2 point) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,7 +14,11 @@
 // whenever it was made, so its dimmed layer lies right under it; and objects with a UiAboveModal
 // come last of all. Modal panels keep their scene order among themselves, so the topmost one
 // drawn is the one that takes the presses. A tree holds plain pointers into the scene, so it is
-// built right before each use and cleared after it, never kept across a frame.
+// built right before each use and cleared after it. Which objects it holds, in what order, it
+// keeps from one build to the next while the scene's structure stays the same (see
+// engine/runtime/SceneStructure.h: no object or component made, freed, shown, hidden, enabled,
+// disabled or renamed since), and each build lays them out anew from their placements, scales and
+// scroll offsets, so a build gives what a fresh tree would.
 namespace qw::engine {
 
 // The object's component of type T when it is there and enabled, else nullptr.
@@ -64,6 +69,8 @@ ScreenRect LabelTextBox(const UiNode& node);
 class UiTree {
   public:
     // Lays out every shown object under the scene's canvases for a `width` × `height` surface.
+    // Walks the scene to find them only when it is another scene or its structure changed since
+    // the last walk.
     void Build(const Scene& scene, int width, int height);
     void Clear() {
         nodes_.clear();
@@ -71,6 +78,8 @@ class UiTree {
     }
     const std::vector<UiNode>& nodes() const noexcept { return nodes_; }
     const std::vector<UiScrollArea>& scrollAreas() const noexcept { return areas_; }
+    // How many builds have walked a scene (the others laid out what the last walk found).
+    std::uint64_t walks() const noexcept { return walks_; }
 
     // The topmost object at `point` that takes the pointer (one with an enabled button or input
     // field, or with a visible image, or a scroll view's viewport), and the button or field that
@@ -95,29 +104,51 @@ class UiTree {
     static bool IsCanvas(const SceneObject& object);
 
   private:
+    // What the walk found for a node, in the nodes' order.
+    struct Found {
+        SceneObject* object;
+        int parent;
+        const UiRect* rect;      // its enabled UiRect, if any
+        const UiCanvas* canvas;  // a canvas's UiCanvas, if any
+        bool pinned;             // it has an enabled UiPinned
+    };
+    // A scroll view at node `node` whose children are the nodes [first, end): once they are laid
+    // out, their reach sets how far it may scroll, and its offset moves them.
+    struct Scrolled {
+        int node;
+        ScrollView* view;
+        std::size_t first, end;
+    };
     struct Deferred {
         SceneObject* object;
         int parent;
     };
-    // Adds what lies under the placed `object` (node `index`), `depth` modal panels deep: its
+    // Finds the shown objects under the scene's canvases, their order and their components.
+    void Walk(const Scene& scene);
+    // Adds what lies under the found `object` (node `index`), `depth` modal panels deep: its
     // modal panels after the rest, objects above modal panels left to `above_`.
-    void AddUnder(SceneObject& object, int index, float scale, std::size_t depth);
-    void Add(SceneObject& object, int parent, float scale, std::vector<Deferred>& modals);
-    // The children of the placed `object` (node `index`), moved by its scroll view if it has one.
-    void AddChildren(SceneObject& object, int index, float scale, std::vector<Deferred>& modals);
-    // The children of the scroll view at node `index`, moved by its offset once their reach has
-    // set how far it may scroll.
-    void AddScrolled(SceneObject& object, ScrollView& view, int index, float scale,
-                     std::vector<Deferred>& modals);
-    int Place(SceneObject& object, int parent, float scale);
+    void AddUnder(SceneObject& object, int index, std::size_t depth);
+    void Add(SceneObject& object, int parent, std::vector<Deferred>& modals);
+    // The children of the found `object` (node `index`), moved by its scroll view if it has one.
+    void AddChildren(SceneObject& object, int index, std::vector<Deferred>& modals);
+    int Note(SceneObject& object, int parent);
+    // Places what the walk found on a `width` × `height` surface, in the order the walk found it.
+    void Layout(int width, int height);
+    // Sets how far `scrolled` may scroll, brings what it should reveal into sight and moves its
+    // children by its offset.
+    void Scroll(const Scrolled& scrolled);
     // Whether node `n` lies under a child of node `view` that is not pinned.
     bool MovesWith(std::size_t n, int view) const;
     std::vector<UiNode> nodes_;
     std::vector<UiScrollArea> areas_;
-    // Work lists of Build, kept so that a steady frame allocates nothing.
+    std::vector<Found> found_;
+    std::vector<Scrolled> scrolled_;  // in the order their children's walks ended
+    const Scene* walked_ = nullptr;
+    std::uint64_t walkedRevision_ = 0;
+    std::uint64_t walks_ = 0;
+    // Work lists of the walk, kept so that a walk allocates nothing once they have grown.
     std::vector<Deferred> above_;
     std::vector<std::vector<Deferred>> modals_;
-    bool portrait_ = false;  // of the canvas being laid out
 };
 
 }  // namespace qw::engine

@@ -38,6 +38,9 @@ class WindowLoop {
     AudioOutput& audio() noexcept { return audio_; }
     // Draw calls of the UI in the last picture.
     int uiDrawCalls() const noexcept { return uiDrawCalls_; }
+    // How many times the UI's events and pictures have had to walk the scene to find what it
+    // shows (the other times its structure had not changed, and the last walk's was laid out).
+    std::uint64_t uiTreeWalks() const noexcept { return tree_.walks(); }
 
   private:
     void Draw(int width, int height);
@@ -48,7 +51,7 @@ class WindowLoop {
     WindowInput input_;
     AudioOutput audio_;
     WorldRenderer* world_ = nullptr;
-    UiTree tree_;  // rebuilt for each use, cleared after it
+    UiTree tree_;  // built for each use, cleared after it
     int uiDrawCalls_ = 0;
     bool cursorConfined_ = false;
     bool cursorVisible_ = true;

@@ -110,7 +110,7 @@ class SceneObject : public Object {
 
     Scene& scene() const noexcept { return *scene_; }
     const std::string& name() const noexcept { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& tag() const noexcept { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
