@@ -99,25 +99,27 @@ double DistanceToCore(Point p, const Core& core) {
     return Length(p - (core.from + along * t));
 }
 
-// Bounds of the distance between a point or segment core and any core. Along the segment the
-// distance to a convex core is convex, so a golden-section search closes in on its least value;
-// the distance changes by at most the segment's length times the step, which bounds it below.
-struct Bounds {
-    double low, high;
-};
-Bounds Distance(const Core& line, const Core& other) {
+// Whether a point or segment core and any core come nearer than `margins`, clear of the
+// tolerance either way. Along the segment the distance to a convex core is convex, so a
+// golden-section search closes in on its least value: any distance seen bounds it above, and as
+// the distance changes by at most the segment's length times the search's step, the step bounds
+// it below. The search stops as soon as either bound decides, or when the step is within the
+// tolerance and neither does.
+PlainContact Compare(const Core& line, const Core& other, double margins, double tolerance) {
     const Point along = line.to - line.from;
     auto at = [&](double t) { return DistanceToCore(line.from + along * t, other); };
     const double length = Length(along);
-    if (length == 0) {
-        const double d = at(0);
-        return {d, d};
-    }
+    double best = std::min(at(0), at(1));
     constexpr double kGolden = 0.6180339887498949;
     double low = 0, high = 1;
     double a = high - kGolden * (high - low), b = low + kGolden * (high - low);
-    double fa = at(a), fb = at(b);
-    for (int i = 0; i < 40; ++i) {
+    double fa = length > 0 ? at(a) : best, fb = length > 0 ? at(b) : best;
+    for (int i = 0; i < 64; ++i) {
+        best = std::min({best, fa, fb});
+        if (best < margins - tolerance) return PlainContact::Touching;
+        const double slack = length * (high - low);
+        if (best - slack > margins + tolerance) return PlainContact::Apart;
+        if (slack < tolerance) break;
         if (fa <= fb) {
             high = b;
             b = a;
@@ -132,8 +134,7 @@ Bounds Distance(const Core& line, const Core& other) {
             fb = at(b);
         }
     }
-    const double best = std::min({fa, fb, at(0), at(1)});
-    return {std::max(best - length * (high - low), 0.0), best};
+    return PlainContact::Unclear;
 }
 
 }  // namespace
@@ -143,13 +144,11 @@ PlainContact PlainContactOf(const btCollisionShape& a, const btTransform& poseA,
     const std::optional<Core> coreA = CoreOf(a, poseA);
     const std::optional<Core> coreB = CoreOf(b, poseB);
     if (!coreA || !coreB || (coreA->box && coreB->box)) return PlainContact::Unclear;
-    const Bounds distance = coreA->box ? Distance(*coreB, *coreA) : Distance(*coreA, *coreB);
     const double margins = coreA->margin + coreB->margin;
     // Far wider than what single precision and GJK's stopping rule leave in Bullet's answer.
     const double tolerance = 1e-3 + 1e-5 * std::max(coreA->reach, coreB->reach);
-    if (distance.high < margins - tolerance) return PlainContact::Touching;
-    if (distance.low > margins + tolerance) return PlainContact::Apart;
-    return PlainContact::Unclear;
+    return coreA->box ? Compare(*coreB, *coreA, margins, tolerance)
+                      : Compare(*coreA, *coreB, margins, tolerance);
 }
 
 }  // namespace qw::engine

@@ -373,7 +373,12 @@ void World3D::PlaceObject(ColliderEntry& entry) {
     object.setWorldTransform(PoseOf(entry.component->transform()) *
                              btTransform(btQuaternion::getIdentity(), entry.offset));
     object.getCollisionShape()->getAabb(object.getWorldTransform(), entry.aabbLow, entry.aabbHigh);
-    if (boxesKnown_ && entry.box >= 0) boxes_[entry.box] = {entry.aabbLow, entry.aabbHigh};
+    if (boxesKnown_ && entry.box >= 0) {
+        boxes_[entry.box] = {entry.aabbLow, entry.aabbHigh};
+        Box& group = boxGroups_[entry.boxGroup].bounds;
+        group.low.setMin(entry.aabbLow);
+        group.high.setMax(entry.aabbHigh);
+    }
 }
 
 void World3D::SyncPose(ColliderEntry& entry) {
@@ -691,6 +696,15 @@ bool World3D::NearMover(const btVector3& low, const btVector3& high) const {
     return false;
 }
 
+template <class Visit>
+void World3D::ForEachTriggerPose(const ColliderEntry& trigger, Visit&& visit) const {
+    visit(trigger.object->getWorldTransform());
+    const auto& bodies = world_.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) visit(bodies[i]->getWorldTransform());
+    for (const ColliderEntry* c : movers_)
+        if (c->object) visit(c->object->getWorldTransform());
+}
+
 void World3D::FindTriggerContacts() {
     contacts_.Begin();
     for (ColliderEntry* trigger : triggers_) {
@@ -698,7 +712,26 @@ void World3D::FindTriggerContacts() {
         // A volume that stands still meets only what moves with a body.
         if (!trigger->movesWithBody && !NearMover(trigger->aabbLow, trigger->aabbHigh)) continue;
         TriggerProbe probe(*this, *trigger, touching_);
-        if (!PlainTriggerContacts(*trigger->object, broadphase_, probe, candidates_)) {
+        // Where nothing moved since the shapes left the contacts to the narrow phase, they would
+        // again (a player standing still right at a volume's edge).
+        std::vector<btTransform>& poses = trigger->unclearPoses;
+        bool unclear = !poses.empty();
+        if (unclear) {
+            std::size_t seen = 0;
+            ForEachTriggerPose(*trigger, [&](const btTransform& pose) {
+                unclear = unclear && seen < poses.size() && poses[seen] == pose;
+                ++seen;
+            });
+            unclear = unclear && seen == poses.size();
+        }
+        if (!unclear && PlainTriggerContacts(*trigger->object, broadphase_, probe, candidates_)) {
+            poses.clear();
+        } else {
+            if (!unclear) {
+                poses.clear();
+                ForEachTriggerPose(*trigger,
+                                   [&](const btTransform& pose) { poses.push_back(pose); });
+            }
             touching_.clear();
             world_.contactTest(trigger->object.get(), probe);
         }
@@ -708,6 +741,52 @@ void World3D::FindTriggerContacts() {
 
 void World3D::SceneUnloaded() {
     contacts_.Clear();
+}
+
+void World3D::KnowBoxes() {
+    boxOwners_.clear();
+    for (auto& c : colliders_) {
+        c->box = c->boxGroup = -1;
+        if (c->object) boxOwners_.push_back(c.get());
+    }
+    boxes_.clear();
+    boxGroups_.clear();
+    GroupBoxes(boxOwners_);
+    boxesKnown_ = true;
+}
+
+// Halves the entries along the axis their centres spread most on, down to groups of eight.
+void World3D::GroupBoxes(std::span<ColliderEntry*> entries) {
+    constexpr std::size_t kGroup = 8;
+    if (entries.size() > kGroup) {
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (const ColliderEntry* c : entries) {
+            low.setMin(c->aabbLow + c->aabbHigh);
+            high.setMax(c->aabbLow + c->aabbHigh);
+        }
+        const int axis = (high - low).maxAxis();
+        const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+        std::nth_element(entries.begin(), middle, entries.end(),
+                         [axis](const ColliderEntry* a, const ColliderEntry* b) {
+                             return (a->aabbLow + a->aabbHigh)[axis] <
+                                    (b->aabbLow + b->aabbHigh)[axis];
+                         });
+        GroupBoxes(entries.first(entries.size() / 2));
+        GroupBoxes(entries.subspan(entries.size() / 2));
+        return;
+    }
+    if (entries.empty()) return;
+    BoxGroup group{{entries.front()->aabbLow, entries.front()->aabbHigh},
+                   static_cast<std::uint32_t>(boxes_.size()),
+                   static_cast<std::uint32_t>(entries.size())};
+    for (ColliderEntry* c : entries) {
+        c->box = static_cast<int>(boxes_.size());
+        c->boxGroup = static_cast<int>(boxGroups_.size());
+        boxes_.push_back({c->aabbLow, c->aabbHigh});
+        group.bounds.low.setMin(c->aabbLow);
+        group.bounds.high.setMax(c->aabbHigh);
+    }
+    boxGroups_.push_back(group);
 }
 
 bool World3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
@@ -722,30 +801,38 @@ bool World3D::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Laye
     // precise.
     const auto& objects = world_.getCollisionObjectArray();
     if (objects.size() == 0) return false;
-    if (!boxesKnown_) {
-        boxes_.clear();
-        for (auto& c : colliders_) {
-            c->box = c->object ? static_cast<int>(boxes_.size()) : -1;
-            if (c->object) boxes_.push_back({c->aabbLow, c->aabbHigh});
-        }
-        boxesKnown_ = true;
-    }
-    float reach = 0;
-    auto reachTo = [&](const btVector3& low, const btVector3& high) {
-        // The box's farthest corner: on each axis the face farther from the origin.
+    if (!boxesKnown_) KnowBoxes();
+    // The farthest corner of a box: on each axis the face farther from the origin. That of a
+    // group's joint bounds is at least as far as any member's, also as rounded in floats.
+    auto farthest = [&](const Box& box) {
         auto far = [](btScalar from, btScalar a, btScalar b) {
             return std::abs(a - from) > std::abs(b - from) ? a : b;
         };
-        const btVector3 p(far(from.x(), low.x(), high.x()), far(from.y(), low.y(), high.y()),
-                          far(from.z(), low.z(), high.z()));
-        reach = std::max(reach, static_cast<float>((p - from).length()));
+        const btVector3 p(far(from.x(), box.low.x(), box.high.x()),
+                          far(from.y(), box.low.y(), box.high.y()),
+                          far(from.z(), box.low.z(), box.high.z()));
+        return static_cast<float>((p - from).length());
     };
-    for (const Box& box : boxes_) reachTo(box.low, box.high);
+    float reach = 0;
+    auto reachInto = [&](const BoxGroup& group) {
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i)
+            reach = std::max(reach, farthest(boxes_[i]));
+    };
+    // The group that may reach farthest first; then only those that may reach farther still.
+    groupReach_.resize(boxGroups_.size());
+    std::size_t farGroup = 0;
+    for (std::size_t g = 0; g < boxGroups_.size(); ++g) {
+        groupReach_[g] = farthest(boxGroups_[g].bounds);
+        if (groupReach_[g] > groupReach_[farGroup]) farGroup = g;
+    }
+    if (!boxGroups_.empty()) reachInto(boxGroups_[farGroup]);
+    for (std::size_t g = 0; g < boxGroups_.size(); ++g)
+        if (g != farGroup && groupReach_[g] > reach) reachInto(boxGroups_[g]);
     for (auto& b : bodies_) {
         if (!b->inWorld) continue;
-        btVector3 low, high;
-        b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), low, high);
-        reachTo(low, high);
+        Box box;
+        b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), box.low, box.high);
+        reach = std::max(reach, farthest(box));
     }
     const float limit = std::min(maxDistance, reach + 1);
     const btVector3 to = from + ToBt(unit * limit);

@@ -106,6 +106,10 @@ class World3D final : public FrameSystem {
         bool seen = false;
         btVector3 aabbLow, aabbHigh;  // of `object` where it stands
         int box = -1;                 // its place in `boxes_` while those are known
+        int boxGroup = -1;            // and its group's in `boxGroups_`
+        // For a trigger volume whose shapes last left its contacts to the narrow phase: its
+        // object's pose then, and the bodies' and movers' objects' (ForEachTriggerPose).
+        std::vector<btTransform> unclearPoses;
     };
     struct BodyEntry {
         Body3D* component;
@@ -148,6 +152,9 @@ class World3D final : public FrameSystem {
     void ApplyGravity(BodyEntry& entry);
     void WriteBack(float dt);
     void FindTriggerContacts();
+    // Visits the poses a trigger volume's plain contacts depend on while no shape changes.
+    template <class Visit>
+    void ForEachTriggerPose(const ColliderEntry& trigger, Visit&& visit) const;
 
     // First: installed before the members below allocate through Bullet.
     RecyclingBulletMemory bulletMemory_;
@@ -177,12 +184,22 @@ class World3D final : public FrameSystem {
     // and the colliders with objects of their own that move with a body.
     std::vector<ColliderEntry*> triggers_;
     std::vector<ColliderEntry*> movers_;
-    // The bounds of the colliders' own objects, side by side for the ray's reach; rebuilt after
-    // an object comes or goes.
+    // The bounds of the colliders' own objects, side by side for the ray's reach, in groups of
+    // nearby ones with their joint bounds (which only grow while the groups stand, so they hold
+    // every member's); rebuilt after an object comes or goes.
     struct Box {
         btVector3 low, high;
     };
+    struct BoxGroup {
+        Box bounds;
+        std::uint32_t first = 0, count = 0;
+    };
+    void KnowBoxes();
+    void GroupBoxes(std::span<ColliderEntry*> entries);
     std::vector<Box> boxes_;
+    std::vector<BoxGroup> boxGroups_;
+    std::vector<ColliderEntry*> boxOwners_;
+    std::vector<float> groupReach_;
     bool boxesKnown_ = false;
     // Shapes replaced during Prepare, kept until no compound refers to them.
     std::vector<std::unique_ptr<ShapeData>> retired_;

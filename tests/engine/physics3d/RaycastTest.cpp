@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <vector>
+
 #include "EngineTest.h"
 #include "platform/Physics3D.h"
 #include "platform/Scene.h"
@@ -150,6 +152,28 @@ TEST_F(TerrainRay, AnUnlimitedRayReachesACrateMovedFarAway) {
     ASSERT_TRUE(Physics3D::Raycast({0, 0, 0}, {0, 0, 1}, Physics3D::kUnlimited, kAllLayers, hit));
     // (Bullet's cast against a box is the less precise the longer the ray.)
     EXPECT_NEAR(hit.distance, 59.5f, 0.05f);
+}
+
+// The same among forty crates, kept in groups of nearby ones: the group of the crate that moved
+// reaches as far as the crate does now.
+TEST_F(TerrainRay, AnUnlimitedRayReachesOneOfManyCratesMovedFarAway) {
+    std::vector<SceneObject*> crates;
+    LoadScene([&](Scene& s) {
+        for (int i = 0; i < 40; ++i) {
+            auto& crate = s.CreateObject("Crate");
+            crate.transform().SetPosition(
+                {static_cast<float>(i % 8) * 3, 0, static_cast<float>(i / 8) * 3});
+            crate.AddComponent<BoxCollider3D>();
+            crates.push_back(&crate);
+        }
+    });
+    RayHit3D hit;
+    EXPECT_FALSE(Physics3D::Raycast({0, 50, 0}, {1, 0, 0}, Physics3D::kUnlimited, kAllLayers, hit));
+    crates[19]->transform().SetPosition({300, 50, 0});
+    Frames(1);
+    ASSERT_TRUE(Physics3D::Raycast({0, 50, 0}, {1, 0, 0}, Physics3D::kUnlimited, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 299.5f, 0.25f);
+    EXPECT_EQ(hit.collider.get(), crates[19]->GetComponent<BoxCollider3D>());
 }
 
 TEST_F(TerrainRay, ATriangleMeshIsHitFromAboveAndBelow) {
