@@ -108,6 +108,7 @@ Body3D* World3D::AttachedBody(const Collider3D& collider) const {
 void World3D::AddBody(Body3D& body) {
     if (bodies_.Find(body)) return;
     ++registrations_;
+    ++narrowInputs_;
     const Vector3 velocity = body.velocity();  // the component's own, while it has no entry
     bodies_.Add(body, moved_.Follow(body.transform())).velocity = velocity;
     bodyObjects_.Add(body.sceneObject());
@@ -117,6 +118,7 @@ void World3D::RemoveBody(Body3D& body) {
     BodyEntry* entry = bodies_.Find(body);
     if (!entry) return;
     ++registrations_;
+    ++narrowInputs_;
     if (entry->inWorld) world_.removeRigidBody(entry->body.get());
     entry->body.reset();
     entry->compound.reset();
@@ -132,6 +134,7 @@ void World3D::RemoveBody(Body3D& body) {
 
 void World3D::AddCollider(Collider3D& collider) {
     ++registrations_;
+    ++narrowInputs_;
     if (!colliders_.Find(collider)) colliders_.Add(collider, moved_.Follow(collider.transform()));
     if (collider.shape() == Shape3D::Terrain &&
         std::find(terrains_.begin(), terrains_.end(), &collider) == terrains_.end())
@@ -143,6 +146,7 @@ void World3D::RemoveCollider(Collider3D& collider) {
     ColliderEntry* entry = colliders_.Find(collider);
     if (!entry) return;
     ++registrations_;
+    ++narrowInputs_;
     contacts_.Forget(collider);
     if (BodyEntry* body = entry->owner) {
         // Its compound still holds this shape: out of the world until the next Prepare rebuilds
@@ -163,6 +167,7 @@ void World3D::RemoveCollider(Collider3D& collider) {
 
 void World3D::RemoveFromWorld(ColliderEntry& entry) {
     if (!entry.object) return;
+    ++narrowInputs_;
     world_.removeCollisionObject(entry.object.get());
     entry.object.reset();
     boxesKnown_ = false;
@@ -304,6 +309,7 @@ void World3D::Prepare() {
         }
         marks_.Clear();
     } else {
+        ++narrowInputs_;
         moved_.Take([](std::uint32_t) {});  // all of them are looked at
         for (auto& c : colliders_) PrepareCollider(*c);
         for (auto& b : bodies_) PrepareBody(*b);
@@ -369,6 +375,7 @@ void World3D::PrepareCollider(ColliderEntry& entry) {
 }
 
 void World3D::PlaceObject(ColliderEntry& entry) {
+    ++narrowInputs_;
     btCollisionObject& object = *entry.object;
     object.setWorldTransform(PoseOf(entry.component->transform()) *
                              btTransform(btQuaternion::getIdentity(), entry.offset));
@@ -444,6 +451,7 @@ void World3D::SyncBodyPose(BodyEntry& entry) {
 // Bullet keeps algorithms per pair that hold on to the old shape, so the body leaves the world
 // while its compound is replaced.
 void World3D::BuildCompound(BodyEntry& entry) {
+    ++narrowInputs_;
     if (entry.inWorld) {
         entry.velocity = FromBt(entry.body->getLinearVelocity());
         world_.removeRigidBody(entry.body.get());
@@ -575,9 +583,15 @@ class TriggerProbe final : public btCollisionWorld::ContactResultCallback {
                              int indexB) override {
         if (point.getDistance() > 0) return 0;
         const bool selfIsA = a->getCollisionObject() == self_.object.get();
-        Touch(*(selfIsA ? b : a)->getCollisionObject(), selfIsA ? indexB : indexA);
+        const btCollisionObject& object = *(selfIsA ? b : a)->getCollisionObject();
+        const int child = selfIsA ? indexB : indexA;
+        if (answer) answer->emplace_back(&object, child);
+        Touch(object, child);
         return 0;
     }
+
+    // When set, where the narrow phase's touches are kept as it reports them.
+    std::vector<std::pair<const btCollisionObject*, int>>* answer = nullptr;
 
     // The volume touches the object (for a body, its compound's child).
     void Touch(const btCollisionObject& object, int childIndex) {
@@ -696,13 +710,14 @@ bool World3D::NearMover(const btVector3& low, const btVector3& high) const {
     return false;
 }
 
-template <class Visit>
-void World3D::ForEachTriggerPose(const ColliderEntry& trigger, Visit&& visit) const {
-    visit(trigger.object->getWorldTransform());
+bool World3D::NarrowAnswerHolds(const ColliderEntry& trigger) const {
+    const ColliderEntry::NarrowAnswer& answer = trigger.narrow;
+    if (!answer.holds || answer.inputs != narrowInputs_) return false;
     const auto& bodies = world_.getNonStaticRigidBodies();
-    for (int i = 0; i < bodies.size(); ++i) visit(bodies[i]->getWorldTransform());
-    for (const ColliderEntry* c : movers_)
-        if (c->object) visit(c->object->getWorldTransform());
+    if (static_cast<std::size_t>(bodies.size()) != answer.bodyPoses.size()) return false;
+    for (int i = 0; i < bodies.size(); ++i)
+        if (!(bodies[i]->getWorldTransform() == answer.bodyPoses[i])) return false;
+    return true;
 }
 
 void World3D::FindTriggerContacts() {
@@ -712,28 +727,26 @@ void World3D::FindTriggerContacts() {
         // A volume that stands still meets only what moves with a body.
         if (!trigger->movesWithBody && !NearMover(trigger->aabbLow, trigger->aabbHigh)) continue;
         TriggerProbe probe(*this, *trigger, touching_);
-        // Where nothing moved since the shapes left the contacts to the narrow phase, they would
-        // again (a player standing still right at a volume's edge).
-        std::vector<btTransform>& poses = trigger->unclearPoses;
-        bool unclear = !poses.empty();
-        if (unclear) {
-            std::size_t seen = 0;
-            ForEachTriggerPose(*trigger, [&](const btTransform& pose) {
-                unclear = unclear && seen < poses.size() && poses[seen] == pose;
-                ++seen;
-            });
-            unclear = unclear && seen == poses.size();
-        }
-        if (!unclear && PlainTriggerContacts(*trigger->object, broadphase_, probe, candidates_)) {
-            poses.clear();
+        ColliderEntry::NarrowAnswer& answer = trigger->narrow;
+        if (NarrowAnswerHolds(*trigger)) {
+            // The same shapes where they were: the same touches (a player standing still right
+            // at a volume's edge, where only the narrow phase can tell).
+            for (const auto& [object, child] : answer.touched) probe.Touch(*object, child);
+        } else if (PlainTriggerContacts(*trigger->object, broadphase_, probe, candidates_)) {
+            answer.holds = false;
         } else {
-            if (!unclear) {
-                poses.clear();
-                ForEachTriggerPose(*trigger,
-                                   [&](const btTransform& pose) { poses.push_back(pose); });
-            }
             touching_.clear();
+            answer.touched.clear();
+            probe.answer = &answer.touched;
             world_.contactTest(trigger->object.get(), probe);
+            answer.holds =
+                std::all_of(answer.touched.begin(), answer.touched.end(),
+                            [&](const auto& t) { return t.first == answer.touched.front().first; });
+            answer.inputs = narrowInputs_;
+            answer.bodyPoses.clear();
+            const auto& bodies = world_.getNonStaticRigidBodies();
+            for (int i = 0; i < bodies.size(); ++i)
+                answer.bodyPoses.push_back(bodies[i]->getWorldTransform());
         }
         for (Collider3D* other : touching_) contacts_.Add(*trigger->component, *other);
     }

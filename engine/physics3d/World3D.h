@@ -107,9 +107,13 @@ class World3D final : public FrameSystem {
         btVector3 aabbLow, aabbHigh;  // of `object` where it stands
         int box = -1;                 // its place in `boxes_` while those are known
         int boxGroup = -1;            // and its group's in `boxGroups_`
-        // For a trigger volume whose shapes last left its contacts to the narrow phase: its
-        // object's pose then, and the bodies' and movers' objects' (ForEachTriggerPose).
-        std::vector<btTransform> unclearPoses;
+        // For a trigger volume, the narrow phase's last answer (NarrowAnswer).
+        struct NarrowAnswer {
+            bool holds = false;
+            std::uint64_t inputs = 0;            // `narrowInputs_` then
+            std::vector<btTransform> bodyPoses;  // the bodies' in Bullet's world then
+            std::vector<std::pair<const btCollisionObject*, int>> touched;  // object, child
+        } narrow;
     };
     struct BodyEntry {
         Body3D* component;
@@ -152,9 +156,10 @@ class World3D final : public FrameSystem {
     void ApplyGravity(BodyEntry& entry);
     void WriteBack(float dt);
     void FindTriggerContacts();
-    // Visits the poses a trigger volume's plain contacts depend on while no shape changes.
-    template <class Visit>
-    void ForEachTriggerPose(const ColliderEntry& trigger, Visit&& visit) const;
+    // Whether the trigger volume's last answer from the narrow phase holds: nothing it depends on
+    // changed since (narrowInputs_, the bodies' poses) and it touched one object at most, so
+    // the order of what it touched is the same.
+    bool NarrowAnswerHolds(const ColliderEntry& trigger) const;
 
     // First: installed before the members below allocate through Bullet.
     RecyclingBulletMemory bulletMemory_;
@@ -175,6 +180,10 @@ class World3D final : public FrameSystem {
     std::vector<ColliderEntry*> partsScratch_;
     std::vector<ShapeKey> keysScratch_;
     std::uint64_t registrations_ = 0;  // bodies and colliders added or removed
+    // Grows with every change of what a volume's narrow phase reads but the bodies' poses: a
+    // collider's object placed, made or gone, a compound built, a body or collider (un)listed,
+    // everything looked at again.
+    std::uint64_t narrowInputs_ = 0;
     bool prepared_ = false;
     Changes preparedAt_;
     MovedTransforms moved_;  // the transforms of the registered bodies and colliders

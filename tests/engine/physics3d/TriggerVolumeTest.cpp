@@ -111,6 +111,68 @@ INSTANTIATE_TEST_SUITE_P(
         VolumeCase{"TurnedCapsuleOutside", Shape3D::Capsule, 90, {0.62f, 1, 1.53f}, false}),
     [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
+// A player standing still right at a volume's edge (inside by 0.2 mm, where only Bullet's narrow
+// phase can tell): whatever changes the shapes or where they are ends the contact, though the
+// player's body does not move.
+struct EdgeChange {
+    const char* name;
+    void (*change)(SceneObject& zone, SceneObject& player);
+};
+
+void PrintTo(const EdgeChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StandingAtTheEdge : public test::EngineTest,
+                          public testing::WithParamInterface<EdgeChange> {};
+
+TEST_P(StandingAtTheEdge, AChangeOfTheShapesEndsTheContact) {
+    std::vector<std::string> log;
+    SceneObject* zone = nullptr;
+    SceneObject* player = nullptr;
+    LoadScene([&](Scene& s) {
+        zone = &s.CreateObject("Zone");
+        zone->transform().SetPosition({0, 1, 0});
+        auto& box = zone->AddComponent<BoxCollider3D>();
+        box.SetSize({2, 2, 2});
+        box.SetTrigger(true);
+        zone->AddComponent<test::TriggerLog>(&log);
+        player = &s.CreateObject("Player");
+        player->transform().SetPosition({1.2998f, 1, 0});
+        player->AddComponent<Body3D>().SetUseGravity(false);
+        auto& capsule = player->AddComponent<CapsuleCollider3D>();
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.5f);
+    });
+    Frames(3);
+    ASSERT_THAT(log, ElementsAre("Zone entered Player"));
+    log.clear();
+    GetParam().change(*zone, *player);
+    Frames(3);
+    EXPECT_THAT(log, ElementsAre("Zone left Player"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StandingAtTheEdge,
+    testing::Values(EdgeChange{"TheVolumeMoves",
+                               [](SceneObject& zone, SceneObject&) {
+                                   zone.transform().SetPosition({-0.01f, 1, 0});
+                               }},
+                    EdgeChange{"TheVolumeShrinks",
+                               [](SceneObject& zone, SceneObject&) {
+                                   zone.GetComponent<BoxCollider3D>()->SetSize({1.98f, 2, 2});
+                               }},
+                    EdgeChange{"ThePlayerGetsThinner",
+                               [](SceneObject&, SceneObject& player) {
+                                   player.GetComponent<CapsuleCollider3D>()->SetRadius(0.29f);
+                               }},
+                    EdgeChange{
+                        "ThePlayersColliderMovesOnItsBody",
+                        [](SceneObject&, SceneObject& player) {
+                            player.GetComponent<CapsuleCollider3D>()->SetCenter({0.02f, 0, 0});
+                        }}),
+    [](const testing::TestParamInfo<EdgeChange>& info) { return std::string(info.param.name); });
+
 class SolidBody : public test::EngineTest {};
 
 // The game sets the velocity; a wall stops the body, and a body moved by the game is simulated
