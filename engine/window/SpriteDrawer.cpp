@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/runtime/KeptComponents.h"
+#include "engine/runtime/SceneStructure.h"
 #include "engine/window/GlProgram.h"
 #include "engine/window/UiTree.h"
 #include "platform/Camera.h"
@@ -156,9 +157,8 @@ const SpriteAtlas::Entry& SpriteDrawer::PictureOf(const Sprite& sprite, KnownPic
     return *entry;
 }
 
-void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, float bendReach) {
-    const SpriteLook* own = renderer.GetComponent<SpriteLook>();
-    const SpriteLook& look = own && own->enabled() ? *own : kDefaultLook;
+void SpriteDrawer::Add(const SpriteRenderer& renderer, const SpriteLook& look, std::size_t place,
+                       const WorldView& view, float bendReach) {
     const Transform& t = renderer.transform();
     const Vector3 position = t.position();
     const Vector3 scale = Abs(t.lossyScale());
@@ -166,11 +166,7 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
 
     float w = 0, h = 0;
     SpriteQuad quad;
-    if (placed_.size() < place_ + 2) placed_.resize(place_ + 2);
-    KnownPicture& placedPicture = placed_[place_];
-    KnownPicture& placedShadow = placed_[place_ + 1];
-    place_ += 2;
-    const SpriteAtlas::Entry& picture = PictureOf(renderer.sprite(), placedPicture, w, h);
+    const SpriteAtlas::Entry& picture = PictureOf(renderer.sprite(), walk_[place].picture, w, h);
     quad.texture = picture.texture;
     const float ppu =
         look.pixelsPerUnit > 0 ? look.pixelsPerUnit : SpriteLook::kDefaultPixelsPerUnit;
@@ -209,7 +205,7 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
 
     if (!look.shadow) return;
     SpriteQuad shadow;
-    const SpriteAtlas::Entry& shadowPicture = PictureOf(look.shadow, placedShadow, w, h);
+    const SpriteAtlas::Entry& shadowPicture = PictureOf(look.shadow, walk_[place].shadow, w, h);
     shadow.texture = shadowPicture.texture;
     shadow.u0 = shadowPicture.u0;
     shadow.u1 = shadowPicture.u1;
@@ -233,21 +229,31 @@ void SpriteDrawer::Add(const SpriteRenderer& renderer, const WorldView& view, fl
 
 void SpriteDrawer::Gather(const Scene& scene, const WorldView& view, float bendReach) {
     quads_.clear();
-    place_ = 0;
-    // Sprites come in runs under one root object: whether it is a canvas is asked once a run.
-    const SceneObject* lastRoot = nullptr;
-    bool underCanvas = false;
-    ForEachKept<SpriteRenderer>(scene, [&](const SpriteRenderer& renderer) {
-        if (!renderer.IsActiveAndEnabled()) return true;
-        const SceneObject* root = &renderer.sceneObject();
-        while (root->parent()) root = root->parent();
-        if (root != lastRoot) {
-            lastRoot = root;
-            underCanvas = UiTree::IsCanvas(*root);
-        }
-        if (!underCanvas) Add(renderer, view, bendReach);
-        return true;
-    });
+    if (&scene != walked_ || SceneStructureRevision() != walkedRevision_) {
+        walk_.clear();
+        // Sprites come in runs under one root object: whether it is a canvas is asked once a run.
+        const SceneObject* lastRoot = nullptr;
+        bool underCanvas = false;
+        ForEachKept<SpriteRenderer>(scene, [&](const SpriteRenderer& renderer) {
+            if (!renderer.IsActiveAndEnabled()) return true;
+            const SceneObject* root = &renderer.sceneObject();
+            while (root->parent()) root = root->parent();
+            if (root != lastRoot) {
+                lastRoot = root;
+                underCanvas = UiTree::IsCanvas(*root);
+            }
+            if (underCanvas) return true;
+            const SpriteLook* look = renderer.GetComponent<SpriteLook>();
+            walk_.push_back({&renderer, look && look->enabled() ? look : nullptr});
+            return true;
+        });
+        walked_ = &scene;
+        walkedRevision_ = SceneStructureRevision();
+    }
+    for (std::size_t place = 0; place < walk_.size(); ++place) {
+        const Walked& walked = walk_[place];
+        Add(*walked.renderer, walked.look ? *walked.look : kDefaultLook, place, view, bendReach);
+    }
     // Pieces on the ground first, then the standing ones; each group back to
     // front, pieces at one depth in creation order (a stable sort would take a
     // buffer from the heap each frame).

@@ -58,7 +58,10 @@ class SpriteDrawer {
   private:
     // Gathers the quads that may show, then orders them for drawing (order_).
     void Gather(const Scene& scene, const WorldView& view, float bendReach);
-    void Add(const SpriteRenderer& renderer, const WorldView& view, float bendReach);
+    // One drawn sprite, with its look (SpriteLook's defaults when it has none) and `place`, its
+    // place in the walk.
+    void Add(const SpriteRenderer& renderer, const SpriteLook& look, std::size_t place,
+             const WorldView& view, float bendReach);
 
     // The picture in the atlas and its size in pixels; the plain disc (of no
     // size) when it has none. `placed` is what was found at this place of the walk last time.
@@ -99,11 +102,18 @@ class SpriteDrawer {
         const SpriteAtlas::Entry* entry = nullptr;
     };
     RecentPicture recent_[2];
-    // What the walk over the sprites found at each of its places (a sprite's picture, then its
-    // shadow's), which is mostly what it finds there the next frame: checked against the asset,
-    // it needs no lookup.
-    std::vector<KnownPicture> placed_;
-    std::size_t place_ = 0;
+    // The sprites to draw, shown, enabled and outside the UI canvases, in creation order, with
+    // their enabled looks: walked again only when the scenes' structure changed.
+    struct Walked {
+        const SpriteRenderer* renderer;
+        const SpriteLook* look;  // null for the default look
+        // What was found at this place the frame before, mostly what is found there now: checked
+        // against the asset, a picture (and its shadow's) needs no lookup.
+        KnownPicture picture{}, shadow{};
+    };
+    std::vector<Walked> walk_;
+    const Scene* walked_ = nullptr;
+    std::uint64_t walkedRevision_ = 0;
     const SpriteAtlas::Entry* disc_ = nullptr;
     // A quad's place in the drawing order: ground pieces first, then the standing ones, each
     // back to front, one depth in gathering order. Sorting these instead of the quads moves

@@ -217,5 +217,56 @@ TEST_F(WorldEffectsTest, ASpriteShowsThePictureOfItsCurrentAsset) {
     renderer->SetSprite(nullptr);
 }
 
+// What decides whether and how a sprite is drawn takes effect in the next picture, also where
+// the drawer keeps its walk over the sprites between pictures: its object hidden and shown, the
+// renderer and its look switched off and on, a look added, changed or destroyed.
+TEST_F(WorldEffectsTest, ChangesToASpritesObjectAndLookShowInTheNextPicture) {
+    const Color kRed{0.9f, 0.1f, 0.1f, 1};
+    SceneObject* thing = nullptr;
+    SpriteRenderer* renderer = nullptr;
+    LoadScene([&](Scene& s) {
+        AddEye(s);
+        thing = &s.CreateObject("Thing");
+        renderer = &thing->AddComponent<SpriteRenderer>();
+        renderer->SetColor(kRed);
+    });
+    // Red at the middle, and at 0.8 units to the right of it (the default look's plain disc
+    // is half a unit wide, a look of two units reaches there).
+    auto shown = [&] {
+        Step(1);
+        const engine::FrameImage image = Capture();
+        const int unit = image.height / 4;
+        // The default look's pivot is at the bottom middle: the disc stands on the origin.
+        const int y = image.height / 2 - unit / 8;
+        return std::pair<bool, bool>{
+            Near(image.At(image.width / 2, y), kRed, 0.08f),
+            Near(image.At(image.width / 2 + unit * 4 / 5, y), kRed, 0.08f)};
+    };
+    using Shows = std::pair<bool, bool>;
+    EXPECT_EQ(shown(), (Shows{true, false}));
+    thing->SetActive(false);
+    EXPECT_EQ(shown(), (Shows{false, false}));
+    thing->SetActive(true);
+    EXPECT_EQ(shown(), (Shows{true, false}));
+    renderer->SetEnabled(false);
+    EXPECT_EQ(shown(), (Shows{false, false}));
+    renderer->SetEnabled(true);
+    SpriteLook& look = thing->AddComponent<SpriteLook>();
+    look.plainSize = {2, 2};
+    look.pivot = {0.5f, 0.5f};
+    EXPECT_EQ(shown(), (Shows{true, true}));
+    look.plainSize = {0.5f, 0.5f};
+    EXPECT_EQ(shown(), (Shows{true, false}));
+    look.plainSize = {2, 2};
+    look.SetEnabled(false);
+    EXPECT_EQ(shown(), (Shows{true, false}));
+    look.SetEnabled(true);
+    EXPECT_EQ(shown(), (Shows{true, true}));
+    look.Destroy();
+    EXPECT_EQ(shown(), (Shows{true, false}));
+    thing->Destroy();
+    EXPECT_EQ(shown(), (Shows{false, false}));
+}
+
 }  // namespace
 }  // namespace qw::test
