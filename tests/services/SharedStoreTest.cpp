@@ -221,16 +221,18 @@ TEST_F(SharedStoreTest, ARedisThatStopsAnsweringTimesOutWithA503AndNoWorkerHangs
     redis_->Freeze();
     // Every worker thread meets the silent store at once; each gives up after its time-out.
     std::vector<std::thread> callers;
-    std::atomic<int> unavailable{0};
+    std::mutex lock;
+    std::vector<std::string> others;  // what the callers got instead, to tell a failure apart
     for (int i = 0; i < 6; ++i)
         callers.emplace_back([&] {
             Reply r = Mine(0, players[0]);
-            if (r.status == 503 && r.text.find("storage_unavailable") != std::string::npos)
-                ++unavailable;
+            if (r.status == 503 && r.text.find("storage_unavailable") != std::string::npos) return;
+            std::lock_guard guard(lock);
+            others.push_back(std::to_string(r.status) + " " + r.text);
         });
     for (auto& t : callers) t.join();
     // A worker that hung would leave its caller to the client's own 20 s time-out (status 0).
-    EXPECT_EQ(unavailable, 6);
+    EXPECT_TRUE(others.empty()) << ::testing::PrintToString(others);
     // Health and metrics need no store, so the instance still answers them meanwhile.
     EXPECT_EQ(Call("GET", Url(0, "/healthz")).status, 200);
     redis_->Thaw();
