@@ -18,7 +18,7 @@ Color Scaled(Color c, float rgb, float alpha = 1) {
 TextFormat FormatOf(const UiNode& node, TextAlign fallbackAlign) {
     TextFormat format;
     format.align = fallbackAlign;
-    if (const TextStyle* style = EnabledComponentOf<TextStyle>(*node.object)) {
+    if (const TextStyle* style = node.parts.style) {
         format.fontSize = style->FontSizeFor(node.portrait);
         format.align = style->align;
         format.bold = style->bold;
@@ -74,8 +74,7 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
         const UiNode& node = nodes[i];
         while (!open.empty() && !Under(nodes, i, open.back())) closeScrollView();
         if (node.scrollArea >= 0) open.push_back(static_cast<int>(i));
-        const SceneObject& object = *node.object;
-        if (const UiModal* modal = EnabledComponentOf<UiModal>(object)) {
+        if (const UiModal* modal = node.parts.modal) {
             // Over the whole canvas the panel is on.
             const UiNode* canvas = &node;
             while (canvas->parent >= 0)
@@ -84,11 +83,10 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
             renderer.Fill(canvas->rect, modal->dimColor);
         }
         renderer.SetClip(Clip(node));
-        const Image* image = EnabledComponentOf<Image>(object);
+        const Image* image = node.parts.image;
         if (image) {
             Color color = image->color();
-            if (const Button* button = EnabledComponentOf<Button>(object))
-                color = ButtonTint(*button, looks, color);
+            if (const Button* button = node.parts.button) color = ButtonTint(*button, looks, color);
             const Sprite& sprite = image->sprite();
             const ScreenRect rect =
                 image->preserveAspect() && sprite && sprite->width > 0 && sprite->height > 0
@@ -96,9 +94,8 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                     : node.rect;
             renderer.Picture(rect, sprite, color, image->fillAmount(), node.scale);
         }
-        if (const VideoPlayer* video = EnabledComponentOf<VideoPlayer>(object))
-            renderer.Video(node.rect, *video);
-        if (InputField* field = EnabledComponentOf<InputField>(object)) {
+        if (const VideoPlayer* video = node.parts.video) renderer.Video(node.rect, *video);
+        if (InputField* field = node.parts.field) {
             const float pad = kFieldPadding * node.scale;
             const ScreenRect inner{node.rect.x + pad, node.rect.y,
                                    std::max(0.0f, node.rect.width - 2 * pad), node.rect.height};
@@ -119,7 +116,7 @@ void PaintUi(const UiTree& tree, const UiLooks& looks, UiRenderer& renderer) {
                                text.lineHeight},
                               color);
         }
-        if (const TextLabel* label = EnabledComponentOf<TextLabel>(object))
+        if (const TextLabel* label = node.parts.label)
             renderer.Text(LabelTextBox(node), label->Runs(), FormatOf(node, TextAlign::Center),
                           node.scale, INFINITY, label);
     }

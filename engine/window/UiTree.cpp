@@ -42,8 +42,20 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
 }
 
+UiParts UiParts::Of(const SceneObject& object) {
+    UiParts parts;
+    parts.style = EnabledComponentOf<TextStyle>(object);
+    parts.modal = EnabledComponentOf<UiModal>(object);
+    parts.image = EnabledComponentOf<Image>(object);
+    parts.button = EnabledComponentOf<Button>(object);
+    parts.video = EnabledComponentOf<VideoPlayer>(object);
+    parts.field = EnabledComponentOf<InputField>(object);
+    parts.label = EnabledComponentOf<TextLabel>(object);
+    return parts;
+}
+
 ScreenRect LabelTextBox(const UiNode& node) {
-    const TextStyle* style = EnabledComponentOf<TextStyle>(*node.object);
+    const TextStyle* style = node.parts.style;
     return style ? style->TextBox(node.rect, node.scale) : node.rect;
 }
 
@@ -67,7 +79,8 @@ void UiTree::Walk(const Scene& scene) {
     for (std::size_t r = 0; r < scene.RootCount(); ++r) {
         SceneObject& root = scene.Root(r);
         if (!Shown(root) || !IsCanvas(root)) continue;
-        found_.push_back({&root, -1, nullptr, root.GetComponent<UiCanvas>(), false});
+        found_.push_back(
+            {&root, -1, nullptr, root.GetComponent<UiCanvas>(), false, UiParts::Of(root)});
         above_.clear();
         AddUnder(root, static_cast<int>(found_.size()) - 1, 0);
         // An object above the modal panels may hold more of them; each joins the list.
@@ -111,8 +124,8 @@ void UiTree::AddChildren(SceneObject& object, int index, std::vector<Deferred>& 
 }
 
 int UiTree::Note(SceneObject& object, int parent) {
-    found_.push_back(
-        {&object, parent, EnabledComponentOf<UiRect>(object), nullptr, Pinned(object)});
+    found_.push_back({&object, parent, EnabledComponentOf<UiRect>(object), nullptr, Pinned(object),
+                      UiParts::Of(object)});
     return static_cast<int>(found_.size()) - 1;
 }
 
@@ -135,14 +148,15 @@ void UiTree::Layout(int width, int height) {
                     : UiCanvas::ReferenceFor(UiCanvas::kDefaultReferenceResolution,
                                              UiCanvas::kDefaultPortraitReferenceResolution, w, h);
             scale = UiCanvas::Scale(reference, w, h);
-            nodes_.push_back({f.object, {0, 0, w, h}, scale, -1, portrait, kUnclipped, -1});
+            nodes_.push_back(
+                {f.object, {0, 0, w, h}, scale, -1, portrait, kUnclipped, -1, f.parts});
             continue;
         }
         const UiPlacement placement = f.rect ? f.rect->PlacementFor(portrait) : UiPlacement::Fill();
         const Vector3 s = f.object->transform().localScale();
         const ScreenRect rect =
             placement.Resolve(nodes_[static_cast<std::size_t>(f.parent)].rect, scale, {s.x, s.y});
-        nodes_.push_back({f.object, rect, scale, f.parent, portrait, kUnclipped, -1});
+        nodes_.push_back({f.object, rect, scale, f.parent, portrait, kUnclipped, -1, f.parts});
     }
     for (; scrolled < scrolled_.size(); ++scrolled) Scroll(scrolled_[scrolled]);
     // Parents come before their children, so each takes what its parent shows of the screen.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "platform/UiLayout.h"
@@ -31,6 +32,20 @@ T* EnabledComponentOf(const SceneObject& object) {
 // What is drawn where nothing clips.
 inline constexpr ScreenRect kUnclipped{-1e9f, -1e9f, 2e9f, 2e9f};
 
+// The enabled components of a UI object that its painting reads, found when the tree walks the
+// scene (enabling, disabling, adding or destroying a component changes the scene's structure).
+struct UiParts {
+    const TextStyle* style = nullptr;
+    const UiModal* modal = nullptr;
+    const Image* image = nullptr;
+    const Button* button = nullptr;
+    const VideoPlayer* video = nullptr;
+    InputField* field = nullptr;
+    const TextLabel* label = nullptr;
+
+    static UiParts Of(const SceneObject& object);
+};
+
 struct UiNode {
     SceneObject* object;
     ScreenRect rect;  // window pixels
@@ -41,6 +56,7 @@ struct UiNode {
     // when none does. It is drawn and takes presses only there.
     ScreenRect clip;
     int scrollArea;  // its index in scrollAreas() when it is a scroll view, else -1
+    UiParts parts;
 };
 
 // A laid-out scroll view.
@@ -111,6 +127,7 @@ class UiTree {
         const UiRect* rect;      // its enabled UiRect, if any
         const UiCanvas* canvas;  // a canvas's UiCanvas, if any
         bool pinned;             // it has an enabled UiPinned
+        UiParts parts;
     };
     // A scroll view at node `node` whose children are the nodes [first, end): once they are laid
     // out, their reach sets how far it may scroll, and its offset moves them.
